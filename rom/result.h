@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cassert>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace kestrivo::rom {
+
+// Why an operation on the user's files did not happen.
+enum class Failure {
+    open_failed,         // the file could not be opened
+    read_failed,         // the operating system refused a read
+    write_failed,        // the operating system refused a write
+    flush_failed,        // the written bytes could not be put on the disk
+    close_failed,        // closing the file reported an error
+    no_table_offset,     // the ROM is not a release whose starter table we know
+    not_byte_text,       // a starter field holds something other than "0" to "255"
+    table_past_end,      // the starter table would lie beyond the end of the file
+    no_species,          // the species file holds no name
+};
+
+// A sentence in German that says what went wrong, for the window to show.
+std::string_view german_reason(Failure failure);
+
+// A value or the reason there is none.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Failure failure) : state_(std::in_place_index<1>, failure) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    T& value() {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    const T& value() const {
+        assert(ok());
+        return std::get<0>(state_);
+    }
+    Failure failure() const {
+        assert(!ok());
+        return std::get<1>(state_);
+    }
+
+private:
+    std::variant<T, Failure> state_;
+};
+
+struct Done {};
+using Status = Result<Done>;
+inline Status success() { return Done{}; }
+
+}  // namespace kestrivo::rom

@@ -1,0 +1,45 @@
+#include "slot_rule.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kestrivo::rom {
+
+namespace {
+
+// A plain decimal number, optionally negative and with a fraction; nothing else.
+std::optional<double> decimal_number(std::string_view text) {
+    std::size_t digits = text.starts_with('-') ? 1 : 0;
+    if (digits == text.size()) return std::nullopt;
+    for (std::size_t i = digits, points = 0; i < text.size(); ++i) {
+        if (text[i] == '.' && ++points == 1) continue;
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Nearest whole number, halves to the even one, as the positions were always converted.
+std::optional<std::int16_t> to_position(double value) {
+    double whole = std::nearbyint(value);
+    if (!(whole >= INT16_MIN && whole <= INT16_MAX)) return std::nullopt;
+    return static_cast<std::int16_t>(whole);
+}
+
+}  // namespace
+
+SlotTexts texts_from_position(std::int16_t position) {
+    if (position > 255) return {std::to_string(position - 255), "1"};
+    return {std::to_string(position), "0"};
+}
+
+std::optional<std::int16_t> position_from_texts(std::string_view low, std::string_view high) {
+    if (high != "1" && high != "0") return std::nullopt;
+    std::optional<double> number = decimal_number(low);
+    if (!number) return std::nullopt;
+    return to_position(high == "1" ? *number + 255 : *number);
+}
+
+}  // namespace kestrivo::rom

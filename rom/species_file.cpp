@@ -1,0 +1,118 @@
+#include "species_file.h"
+
+#include <array>
+
+#include "ansi_code_page.h"
+#include "file.h"
+
+namespace kestrivo::rom {
+
+namespace {
+constexpr std::array<std::uint8_t, 3> utf8_bom{0xEF, 0xBB, 0xBF};
+
+bool is_blank(std::uint8_t byte) { return byte == ' ' || byte == '\t'; }
+bool is_line_end(std::uint8_t byte) { return byte == '\n' || byte == '\r'; }
+}  // namespace
+
+void SpeciesParser::feed(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) {
+        if (full()) return;
+        if (!started_) {
+            // Hold back what may be a byte-order mark until it is whole or broken.
+            if (byte == utf8_bom[bom_matched_]) {
+                if (++bom_matched_ == utf8_bom.size()) started_ = utf8_ = true;
+                continue;
+            }
+            started_ = true;
+            for (std::size_t k = 0; k < bom_matched_; ++k) take(utf8_bom[k]);
+        }
+        take(byte);
+    }
+}
+
+void SpeciesParser::finish() {
+    if (!started_) {
+        started_ = true;
+        for (std::size_t k = 0; k < bom_matched_; ++k) take(utf8_bom[k]);
+    }
+    if (state_ == State::unquoted) end_field(false);
+    if (state_ == State::quoted) end_field(true);
+    state_ = State::before_field;
+}
+
+void SpeciesParser::take(std::uint8_t byte) {
+    if (full()) return;
+    switch (state_) {
+        case State::before_field:
+            if (is_blank(byte) || byte == ',' || is_line_end(byte)) return;
+            if (byte == '"') {
+                state_ = State::quoted;
+                return;
+            }
+            state_ = State::unquoted;
+            break;
+        case State::unquoted:
+            if (byte == ',' || is_line_end(byte)) {
+                end_field(false);
+                state_ = State::before_field;
+                return;
+            }
+            break;
+        case State::quoted:
+            if (byte == '"') {
+                end_field(true);
+                state_ = State::after_quote;
+                return;
+            }
+            if (is_line_end(byte)) {
+                end_field(true);
+                state_ = State::before_field;
+                return;
+            }
+            break;
+        case State::after_quote:
+            if (byte == ',' || is_line_end(byte)) state_ = State::before_field;
+            return;
+    }
+    if (field_.size() < max_name_bytes) {
+        field_.push_back(static_cast<char>(byte));
+        trailing_blanks_ = is_blank(byte) && state_ == State::unquoted ? trailing_blanks_ + 1 : 0;
+    }
+}
+
+void SpeciesParser::end_field(bool quoted) {
+    if (!quoted) field_.resize(field_.size() - trailing_blanks_);
+    if (quoted || !field_.empty()) names_.push_back(utf8_ ? field_ : ansi_to_utf8(field_));
+    field_.clear();
+    trailing_blanks_ = 0;
+}
+
+SpeciesList read_species_list(const std::filesystem::path& file) {
+    SpeciesList list;
+    Result<File> species = File::open(file, OpenMode::read_only);
+    if (!species) {
+        list.failure = species.failure();
+        return list;
+    }
+
+    SpeciesParser parser;
+    std::array<std::uint8_t, 64 * 1024> chunk{};
+    while (!parser.full()) {
+        Result<std::size_t> got = species->read_next(chunk);
+        if (!got) {
+            list.failure = got.failure();
+            break;
+        }
+        if (*got == 0) break;
+        parser.feed(std::span(chunk).first(*got));
+    }
+    if (!list.failure) parser.finish();
+    list.names = std::move(parser.names());
+
+    Status closed = species->close();
+    if (!list.failure && !closed) list.failure = closed.failure();
+    if (!list.failure && list.names.empty()) list.failure = Failure::no_species;
+    return list;
+}
+
+}  // namespace kestrivo::rom

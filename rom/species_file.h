@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace kestrivo::rom {
+
+// The species file beside the program.
+inline constexpr std::string_view species_file_name = "pokemon.ini";
+
+// A list position is a 16-bit number, so no list holds more names than this.
+inline constexpr std::size_t max_species = 32767;
+// Species names are short; a longer field is cut off here so that junk cannot fill the memory.
+inline constexpr std::size_t max_name_bytes = 255;
+
+struct SpeciesList {
+    std::vector<std::string> names;  // UTF-8, in file order
+    std::optional<Failure> failure;  // set when the reading stopped; the names before it stay
+};
+
+// Splits species-file bytes into names. A field ends at a comma or a line end (LF, CRLF or CR).
+// Blanks before and after an unquoted field are dropped; a field in double quotes keeps its commas
+// and blanks and may be empty, and text after its closing quote is ignored. An unquoted empty
+// field (a blank line, two commas in a row, line ends after the last name) gives no name. A quote
+// left open ends at the line end. A file that starts with a UTF-8 byte-order mark is UTF-8, any
+// other is in the ANSI code page.
+class SpeciesParser {
+public:
+    void feed(std::span<const std::uint8_t> bytes);
+    void finish();
+    bool full() const { return names_.size() >= max_species; }
+    std::vector<std::string>& names() { return names_; }
+
+private:
+    enum class State { before_field, unquoted, quoted, after_quote };
+
+    void take(std::uint8_t byte);
+    void end_field(bool quoted);
+
+    State state_ = State::before_field;
+    std::size_t bom_matched_ = 0;  // bytes of a byte-order mark seen at the start
+    bool started_ = false;
+    bool utf8_ = false;
+    std::string field_;
+    std::size_t trailing_blanks_ = 0;
+    std::vector<std::string> names_;
+};
+
+// Reads the species file in file order. An empty file, or one without a name, is a failure.
+SpeciesList read_species_list(const std::filesystem::path& file);
+
+}  // namespace kestrivo::rom

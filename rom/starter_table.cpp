@@ -1,0 +1,59 @@
+#include "starter_table.h"
+
+#include <charconv>
+
+#include "file.h"
+
+namespace kestrivo::rom {
+
+std::string byte_text(std::uint8_t byte) { return std::to_string(byte); }
+
+std::optional<std::uint8_t> parse_byte_text(std::string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    if (text.size() > 1 && text.front() == '0') return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
+Result<TableTexts> read_starters(const std::filesystem::path& rom,
+                                 std::optional<std::uint32_t> table_offset) {
+    if (!table_offset) return Failure::no_table_offset;
+    Result<File> file = File::open(rom, OpenMode::read_only);
+    if (!file) return file.failure();
+
+    std::array<std::uint8_t, table_size> bytes{};
+    if (Status read = file->read_at(*table_offset, bytes); !read) return read.failure();
+    if (Status closed = file->close(); !closed) return closed.failure();
+
+    TableTexts texts;
+    for (std::size_t k = 0; k < table_size; ++k) texts[k] = byte_text(bytes[k]);
+    return texts;
+}
+
+Status write_starters(const std::filesystem::path& rom, std::optional<std::uint32_t> table_offset,
+                      const TableTexts& texts) {
+    if (!table_offset) return Failure::no_table_offset;
+    std::array<std::uint8_t, table_size> bytes{};
+    for (std::size_t k = 0; k < table_size; ++k) {
+        std::optional<std::uint8_t> byte = parse_byte_text(texts[k]);
+        if (!byte) return Failure::not_byte_text;
+        bytes[k] = *byte;
+    }
+
+    Result<File> file = File::open(rom, OpenMode::read_write);
+    if (!file) return file.failure();
+    Result<std::uint64_t> size = file->size();
+    if (!size) return size.failure();
+    if (*size < std::uint64_t{*table_offset} + table_size) return Failure::table_past_end;
+
+    if (Status written = file->write_at(*table_offset, bytes); !written) return written.failure();
+    if (Status flushed = file->flush(); !flushed) return flushed.failure();
+    return file->close();
+}
+
+}  // namespace kestrivo::rom

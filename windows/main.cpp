@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("Kestrivo: das Fenster ist noch nicht gebaut.");
+    return 0;
+}
