@@ -1,0 +1,97 @@
+#include "rom/header.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace kestrivo::rom {
+namespace {
+
+using namespace std::string_literals;
+using testing::TempDir;
+
+Header header_of(const std::filesystem::path& file) {
+    Result<File> rom = File::open(file, OpenMode::read_only);
+    EXPECT_TRUE(rom.ok());
+    Result<Header> header = read_header(*rom);
+    EXPECT_TRUE(header.ok());
+    return *header;
+}
+
+struct Case {
+    const char* what;
+    std::string title;
+    std::string code;
+    std::uint8_t version;
+    std::string language;
+    std::optional<std::uint32_t> offset;
+};
+
+TEST(ReadHeader, NamesTheLanguageAndChoosesTheTableOffset) {
+    const Case cases[] = {
+        {"Ruby, Japanese", "POKEMON RUBY", "AXVJ", 0, "Japanisch", 4007368},
+        {"Sapphire, Japanese", "POKEMON SAPP", "AXPJ", 0, "Japanisch", 4007340},
+        {"Ruby, English", "POKEMON RUBY", "AXVE", 0, "Englisch", 4159172},
+        {"Sapphire, English", "POKEMON SAPP", "AXPE", 0, "Englisch", 4159260},
+        // The title picks the game; the code only gives the language.
+        {"Ruby title, Sapphire code", "POKEMON RUBY", "AXPE", 0, "Englisch", 4159172},
+        // Later English revisions keep the table elsewhere.
+        {"Ruby 1.1", "POKEMON RUBY", "AXVE", 1, "Englisch", 0x3F76E0},
+        {"Ruby 1.2", "POKEMON RUBY", "AXVE", 2, "Englisch", 0x3F76E0},
+        {"Sapphire 1.1", "POKEMON SAPP", "AXPE", 1, "Englisch", 0x3F773C},
+        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, "Englisch", 0x3F773C},
+        {"Japanese revision 1 is not known", "POKEMON RUBY", "AXVJ", 1, "Japanisch", {}},
+        {"no English revision 3", "POKEMON SAPP", "AXPE", 3, "Englisch", {}},
+        {"another game code stays as read", "POKEMON RUBY", "BPEE", 0, "BPEE", {}},
+        {"comparison is case-sensitive", "Pokemon Ruby", "AXVE", 0, "Englisch", {}},
+        {"zero-padded title", "POKEMON\0\0\0\0\0"s, "AXVE", 0, "Englisch", {}},
+        {"title with a blank", "POKEMON RUB ", "AXVE", 0, "Englisch", {}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::make_rom(dir / "rom.gba", c.title, c.code, c.version, 4096);
+        Header header = header_of(dir / "rom.gba");
+        EXPECT_EQ(header.title, c.title);
+        EXPECT_EQ(header.language, c.language);
+        EXPECT_EQ(header.table_offset, c.offset);
+    }
+}
+
+TEST(ReadHeader, KeepsZeroBytesAndHighBytesAsStored) {
+    TempDir dir;
+    testing::make_rom(dir / "rom.gba", "RUBY\0\xE9\xFF"s, "AX\0\x80"s, 0, 4096);
+    Header header = header_of(dir / "rom.gba");
+    EXPECT_EQ(header.title, "RUBY\0\xE9\xFF\0\0\0\0\0"s);
+    EXPECT_EQ(header.title.size(), 12u);
+    EXPECT_EQ(header.language, "AX\0\x80"s);
+}
+
+TEST(ReadHeader, ReadsPastTheEndOfAShortFileAsZeros) {
+    TempDir dir;
+    struct Short {
+        std::size_t size;
+        std::string title;
+        std::string code;
+    };
+    const Short files[] = {
+        {0, std::string(12, '\0'), std::string(4, '\0')},
+        {100, std::string(12, '\0'), std::string(4, '\0')},
+        // The file ends in the middle of the game code.
+        {174, "POKEMON RUBY", "AX\0\0"s},
+    };
+    for (const Short& s : files) {
+        SCOPED_TRACE(s.size);
+        std::vector<std::uint8_t> bytes(s.size, 0);
+        const std::string stored = "POKEMON RUBYAXVE";
+        for (std::size_t i = 0xA0; i < s.size; ++i) bytes[i] = static_cast<std::uint8_t>(stored[i - 0xA0]);
+        testing::write_bytes(dir / "short.gba", bytes);
+        Header header = header_of(dir / "short.gba");
+        EXPECT_EQ(header.title, s.title);
+        EXPECT_EQ(header.language, s.code);
+        EXPECT_EQ(header.table_offset, std::nullopt);
+    }
+}
+
+}  // namespace
+}  // namespace kestrivo::rom

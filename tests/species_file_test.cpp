@@ -1,0 +1,106 @@
+#include "rom/species_file.h"
+
+#include <gtest/gtest.h>
+
+#include "rom/slot_rule.h"
+#include "test_support.h"
+
+namespace kestrivo::rom {
+namespace {
+
+using namespace std::string_literals;
+using Names = std::vector<std::string>;
+using testing::TempDir;
+
+SpeciesList read_text(std::string_view content) {
+    TempDir dir;
+    testing::write_text(dir / "pokemon.ini", content);
+    return read_species_list(dir / "pokemon.ini");
+}
+
+TEST(ReadSpeciesList, SplitsFieldsAtCommasAndLineEnds) {
+    struct Case {
+        const char* what;
+        std::string content;
+        Names names;
+    };
+    const Case cases[] = {
+        {"one name a line", "Treecko\r\nTorchic\r\nMudkip\r\n", {"Treecko", "Torchic", "Mudkip"}},
+        {"no line end after the last", "Treecko\r\nTorchic", {"Treecko", "Torchic"}},
+        {"Unix line ends", "Treecko\nTorchic\n", {"Treecko", "Torchic"}},
+        {"old Mac line ends", "Treecko\rTorchic\r", {"Treecko", "Torchic"}},
+        {"commas", "Treecko,Torchic\r\nMudkip", {"Treecko", "Torchic", "Mudkip"}},
+        {"quotes keep commas", "\"Mr. Mime, the\",Jynx", {"Mr. Mime, the", "Jynx"}},
+        {"quotes keep blanks", "\"  Ho-Oh \"\n", {"  Ho-Oh "}},
+        {"blanks around a name go", "   Mr. Mime  \n\tJynx\t\n", {"Mr. Mime", "Jynx"}},
+        {"blank lines give nothing", "Treecko\r\n\r\n\r\nTorchic\r\n\r\n", {"Treecko", "Torchic"}},
+        {"empty fields give nothing", "Treecko,,Torchic, ,", {"Treecko", "Torchic"}},
+        {"an empty quoted name is a name", "\"\",Torchic", {"", "Torchic"}},
+        {"text after a closing quote goes", "\"Treecko\" tail,Torchic", {"Treecko", "Torchic"}},
+        {"an open quote ends at the line end", "\"Treecko\nTorchic", {"Treecko", "Torchic"}},
+        {"a quote inside a name stays", "Farfetch\"d\n", {"Farfetch\"d"}},
+        {"Windows-1252 letters", "Pok\xE9mon\n", {"Pokémon"}},
+        {"a UTF-8 file with a byte-order mark", "\xEF\xBB\xBFPokémon\nTorchic", {"Pokémon", "Torchic"}},
+        {"half a byte-order mark is text", "\xEF\xBBX", {"\u00EF\u00BBX"}},
+        {"zero bytes stay", "A\0B\n"s, {"A\0B"s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpeciesList list = read_text(c.content);
+        EXPECT_EQ(list.failure, std::nullopt);
+        EXPECT_EQ(list.names, c.names);
+    }
+}
+
+TEST(ReadSpeciesList, AFileWithoutANameIsAFailure) {
+    for (const char* content : {"", "\r\n", " , ,\n\n", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE('"' + std::string(content) + '"');
+        SpeciesList list = read_text(content);
+        EXPECT_EQ(list.failure, Failure::no_species);
+        EXPECT_TRUE(list.names.empty());
+    }
+}
+
+TEST(ReadSpeciesList, AMissingFileIsAFailureAndLeavesNothingOpen) {
+    TempDir dir;
+    std::size_t before = testing::open_descriptors();
+    EXPECT_EQ(read_species_list(dir / "pokemon.ini").failure, Failure::open_failed);
+    EXPECT_EQ(read_species_list(dir.path()).failure, Failure::read_failed);  // a folder
+    EXPECT_EQ(read_text("Treecko").failure, std::nullopt);
+    EXPECT_EQ(testing::open_descriptors(), before);
+}
+
+TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
+    std::string many;
+    for (std::size_t k = 0; k < max_species + 10; ++k) many += "n" + std::to_string(k) + "\n";
+    SpeciesList list = read_text(many);
+    ASSERT_EQ(list.names.size(), max_species);
+    EXPECT_EQ(list.names.back(), "n" + std::to_string(max_species - 1));
+
+    list = read_text(std::string(100'000, 'x') + "\nTorchic");
+    EXPECT_EQ(list.names, (Names{std::string(max_name_bytes, 'x'), "Torchic"}));
+}
+
+TEST(ShippedSpeciesFile, NamesEveryStoredSpeciesValue) {
+    SpeciesList list = read_species_list(KESTRIVO_SHIPPED_SPECIES_FILE);
+    ASSERT_EQ(list.failure, std::nullopt);
+    ASSERT_EQ(list.names.size(), 411u);
+    struct Stored {
+        const char* low;
+        const char* high;
+        const char* name;
+    };
+    // The Hoenn starters, species values 277, 280 and 283, and the ends of both halves.
+    const Stored stored[] = {
+        {"21", "1", "Treecko"},  {"24", "1", "Torchic"}, {"27", "1", "Mudkip"},
+        {"1", "0", "Bulbasaur"}, {"251", "0", "Celebi"}, {"155", "1", "Chimecho"},
+    };
+    for (const Stored& s : stored) {
+        std::optional<std::int16_t> position = position_from_texts(s.low, s.high);
+        ASSERT_TRUE(position);
+        EXPECT_EQ(list.names.at(static_cast<std::size_t>(*position)), s.name);
+    }
+}
+
+}  // namespace
+}  // namespace kestrivo::rom

@@ -1,0 +1,112 @@
+#include "rom/starter_table.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+namespace kestrivo::rom {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::uint32_t ruby_table = 0x3F76C4;
+const TableTexts starters{"21", "1", "24", "1", "27", "1"};
+
+class StarterTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::make_rom(rom, "POKEMON RUBY", "AXVE");
+        descriptors_before = testing::open_descriptors();
+    }
+    // Whatever a test did, it left no file open.
+    void TearDown() override { EXPECT_EQ(testing::open_descriptors(), descriptors_before); }
+
+    TempDir dir;
+    std::filesystem::path rom = dir / "rom.gba";
+    std::size_t descriptors_before = 0;
+};
+
+TEST(ByteText, IsExactlyTheDecimalOfOneByte) {
+    EXPECT_EQ(byte_text(0), "0");
+    EXPECT_EQ(byte_text(7), "7");
+    EXPECT_EQ(byte_text(255), "255");
+    for (int b = 0; b < 256; ++b) {
+        ASSERT_EQ(parse_byte_text(byte_text(static_cast<std::uint8_t>(b))), b);
+    }
+    for (const char* text : {"", "256", "-1", "01", "00", " 1", "1 ", "+1", "1.0", "x", "9999"}) {
+        EXPECT_EQ(parse_byte_text(text), std::nullopt) << '"' << text << '"';
+    }
+}
+
+TEST_F(StarterTable, ReadsTheSixBytesAsByteTexts) {
+    testing::poke(rom, ruby_table, {21, 1, 24, 1, 27, 1});
+    Result<TableTexts> texts = read_starters(rom, ruby_table);
+    ASSERT_TRUE(texts.ok());
+    EXPECT_EQ(*texts, starters);
+
+    testing::poke(rom, ruby_table, {0, 255, 9, 100, 10, 99});
+    EXPECT_EQ(*read_starters(rom, ruby_table), (TableTexts{"0", "255", "9", "100", "10", "99"}));
+}
+
+TEST_F(StarterTable, WritesTheSixBytesAndNothingElse) {
+    std::vector<std::uint8_t> before = testing::read_bytes(rom);
+    ASSERT_TRUE(write_starters(rom, ruby_table, starters).ok());
+
+    std::vector<std::uint8_t> after = testing::read_bytes(rom);
+    ASSERT_EQ(after.size(), before.size());
+    std::copy_n(std::vector<std::uint8_t>{21, 1, 24, 1, 27, 1}.begin(), 6,
+                before.begin() + ruby_table);
+    EXPECT_TRUE(after == before);  // the six bytes changed, every other byte is as it was
+    EXPECT_EQ(*read_starters(rom, ruby_table), starters);
+}
+
+TEST_F(StarterTable, AWrongTableOffsetOrAShortFileIsNeitherReadNorWritten) {
+    EXPECT_EQ(read_starters(rom, std::nullopt).failure(), Failure::no_table_offset);
+    EXPECT_EQ(write_starters(rom, std::nullopt, starters).failure(), Failure::no_table_offset);
+
+    // The last byte of the table would be one past the end.
+    std::filesystem::resize_file(rom, ruby_table + 5);
+    std::vector<std::uint8_t> before = testing::read_bytes(rom);
+    EXPECT_EQ(write_starters(rom, ruby_table, starters).failure(), Failure::table_past_end);
+    EXPECT_TRUE(testing::read_bytes(rom) == before);
+    // Reading past the end gives zeros, as for the header.
+    EXPECT_EQ(*read_starters(rom, ruby_table), (TableTexts{"0", "0", "0", "0", "0", "0"}));
+}
+
+TEST_F(StarterTable, ATextThatIsNoByteTextStopsTheWholeWrite) {
+    std::vector<std::uint8_t> before = testing::read_bytes(rom);
+    for (std::size_t field = 0; field < table_size; ++field) {
+        for (const char* bad : {"", "256", "-1", "01"}) {
+            SCOPED_TRACE(std::to_string(field) + ": \"" + bad + '"');
+            TableTexts texts = starters;
+            texts[field] = bad;
+            EXPECT_EQ(write_starters(rom, ruby_table, texts).failure(), Failure::not_byte_text);
+        }
+    }
+    EXPECT_TRUE(testing::read_bytes(rom) == before);
+}
+
+TEST_F(StarterTable, AFileThatIsGoneOrCannotBeWrittenFailsWithoutBeingCreated) {
+    std::filesystem::path gone = dir / "gone.gba";
+    EXPECT_EQ(write_starters(gone, ruby_table, starters).failure(), Failure::open_failed);
+    EXPECT_EQ(read_starters(gone, ruby_table).failure(), Failure::open_failed);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+
+    EXPECT_EQ(write_starters(dir.path(), ruby_table, starters).failure(), Failure::open_failed);
+
+    if (::geteuid() != 0) {  // root may write anything
+        std::filesystem::permissions(rom, std::filesystem::perms::owner_read);
+        EXPECT_EQ(write_starters(rom, ruby_table, starters).failure(), Failure::open_failed);
+    }
+}
+
+TEST_F(StarterTable, PathsWithNonAsciiLettersWork) {
+    std::filesystem::path copy = dir.path() / u8"Pokémon Rubin – Kopie.gba";
+    testing::make_rom(copy, "POKEMON RUBY", "AXVE");
+    ASSERT_TRUE(write_starters(copy, ruby_table, starters).ok());
+    EXPECT_EQ(*read_starters(copy, ruby_table), starters);
+}
+
+}  // namespace
+}  // namespace kestrivo::rom

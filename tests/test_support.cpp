@@ -1,0 +1,67 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace kestrivo::testing {
+
+TempDir::TempDir() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() /
+            ("kestrivo-test-" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in) << file;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out) << file;
+}
+
+void write_text(const std::filesystem::path& file, std::string_view text) {
+    write_bytes(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void make_rom(const std::filesystem::path& file, std::string_view title, std::string_view code,
+              std::uint8_t version, std::uint64_t size) {
+    { std::ofstream create(file, std::ios::binary | std::ios::trunc); }
+    std::filesystem::resize_file(file, size);
+    std::vector<std::uint8_t> header(0xBD - 0xA0, 0);
+    std::copy(title.begin(), title.end(), header.begin());
+    std::copy(code.begin(), code.end(), header.begin() + 12);
+    header.back() = version;
+    poke(file, 0xA0, header);
+}
+
+void poke(const std::filesystem::path& file, std::uint64_t offset,
+          const std::vector<std::uint8_t>& bytes) {
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    io.seekp(static_cast<std::streamoff>(offset));
+    io.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(io) << file;
+}
+
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace kestrivo::testing

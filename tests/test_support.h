@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrivo::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+void write_text(const std::filesystem::path& file, std::string_view text);
+
+// A ROM image of the given size, all zero but for the header fields. Sparse, so 16 MiB is cheap.
+void make_rom(const std::filesystem::path& file, std::string_view title, std::string_view code,
+              std::uint8_t version = 0, std::uint64_t size = 16 * 1024 * 1024);
+
+// Puts bytes at an offset of an existing file.
+void poke(const std::filesystem::path& file, std::uint64_t offset,
+          const std::vector<std::uint8_t>& bytes);
+
+// How many file descriptors this process has open.
+std::size_t open_descriptors();
+
+}  // namespace kestrivo::testing
