@@ -96,6 +96,10 @@ SpeciesList read_species_list(const std::filesystem::path& file) {
     }
 
     SpeciesParser parser;
+    // A name and its line end take a few bytes at least; the guess only saves copying.
+    if (Result<std::uint64_t> size = species->size(); size) {
+        parser.expect(static_cast<std::size_t>(std::min<std::uint64_t>(*size / 4, max_species)));
+    }
     std::array<std::uint8_t, 64 * 1024> chunk{};
     while (!parser.full()) {
         Result<std::size_t> got = species->read_next(chunk);

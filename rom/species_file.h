@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +36,8 @@ class SpeciesParser {
 public:
     void feed(std::span<const std::uint8_t> bytes);
     void finish();
+    // Makes room for about this many names at once, so that a long list grows without copying.
+    void expect(std::size_t names) { names_.reserve(std::min(names, max_species)); }
     bool full() const { return names_.size() >= max_species; }
     std::vector<std::string>& names() { return names_; }
 

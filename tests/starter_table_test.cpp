@@ -1,5 +1,7 @@
 #include "rom/starter_table.h"
 
+#include "rom/header.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -106,6 +108,28 @@ TEST_F(StarterTable, PathsWithNonAsciiLettersWork) {
     testing::make_rom(copy, "POKEMON RUBY", "AXVE");
     ASSERT_TRUE(write_starters(copy, ruby_table, starters).ok());
     EXPECT_EQ(*read_starters(copy, ruby_table), starters);
+}
+
+}  // namespace
+}  // namespace kestrivo::rom
+
+namespace kestrivo::rom {
+namespace {
+
+TEST(StarterTableCost, IdentifyingAndReadingTouchAFewBytesAndSavingWritesSix) {
+    testing::TempDir dir;
+    testing::make_rom(dir / "rom.gba", "POKEMON RUBY", "AXVE");
+    testing::CountingFileSystem counted;
+
+    Result<File> rom = File::open(dir / "rom.gba", OpenMode::read_write_create);
+    Result<Header> header = read_header(*rom);
+    ASSERT_TRUE(rom->close().ok());
+    ASSERT_TRUE(read_starters(dir / "rom.gba", header->table_offset).ok());
+    ASSERT_TRUE(write_starters(dir / "rom.gba", header->table_offset, starters).ok());
+
+    EXPECT_LE(counted.bytes_read, 64u);
+    EXPECT_EQ(counted.bytes_written, 6u);
+    EXPECT_EQ(counted.closes, counted.opens);
 }
 
 }  // namespace
