@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "counting_file_system.h"
 #include "rom/header.h"
 #include "rom/species_file.h"
 #include "rom/starter_table.h"
@@ -14,33 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace kestrivo::rom;
-
-// Counts the bytes that pass through the platform's file calls.
-class CountingFileSystem final : public FileSystem {
-public:
-    std::uint64_t read_bytes = 0;
-    std::uint64_t written_bytes = 0;
-
-    std::optional<Handle> open(const fs::path& path, OpenMode mode) override {
-        return native_.open(path, mode);
-    }
-    std::optional<std::size_t> read(Handle file, std::uint64_t offset,
-                                    std::span<std::uint8_t> out) override {
-        auto got = native_.read(file, offset, out);
-        read_bytes += got.value_or(0);
-        return got;
-    }
-    bool write(Handle file, std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-        written_bytes += bytes.size();
-        return native_.write(file, offset, bytes);
-    }
-    std::optional<std::uint64_t> size(Handle file) override { return native_.size(file); }
-    bool flush(Handle file) override { return native_.flush(file); }
-    bool close(Handle file) override { return native_.close(file); }
-
-private:
-    FileSystem& native_ = native_file_system();
-};
+using kestrivo::testing::CountingFileSystem;
 
 // A 16 MiB English Ruby image, sparse but for its header.
 fs::path ruby_rom() {
@@ -67,14 +42,13 @@ void report_bytes(benchmark::State& state, const CountingFileSystem& counted) {
     auto per_run = [&](std::uint64_t total) {
         return static_cast<double>(total) / static_cast<double>(state.iterations());
     };
-    state.counters["bytes_read"] = per_run(counted.read_bytes);
-    state.counters["bytes_written"] = per_run(counted.written_bytes);
+    state.counters["bytes_read"] = per_run(counted.bytes_read);
+    state.counters["bytes_written"] = per_run(counted.bytes_written);
 }
 
 void BM_IdentifyAndReadTable(benchmark::State& state) {
     const fs::path rom = ruby_rom();
     CountingFileSystem counted;
-    ScopedFileSystem scope(counted);
     for (auto _ : state) {
         Result<File> file = File::open(rom, OpenMode::read_write_create);
         Result<Header> header = read_header(*file);
@@ -91,7 +65,6 @@ void BM_SaveTable(benchmark::State& state) {
     const fs::path rom = ruby_rom();
     const TableTexts texts{"21", "1", "24", "1", "27", "1"};
     CountingFileSystem counted;
-    ScopedFileSystem scope(counted);
     for (auto _ : state) {
         Status saved = write_starters(rom, 0x3F76C4, texts);
         benchmark::DoNotOptimize(saved);

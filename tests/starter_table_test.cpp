@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "counting_file_system.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {
