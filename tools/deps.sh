@@ -8,6 +8,8 @@ packages=(
     qt6-translations-l10n          # German texts in Qt's own dialogs
     libgtest-dev libgmock-dev      # tests
     libbenchmark-dev               # benchmarks
+    fonts-liberation2              # Arial's metrics, standing in for MS Sans Serif and Arial
+    g++-mingw-w64-x86-64           # compiles the Windows platform files in a test
 )
 
 missing=()
