@@ -1,0 +1,164 @@
+// The About window: its button, its two mail links and their pointers, its etched line.
+#include "windows/info/form3.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <string>
+#include <vector>
+
+#include "windows/info_windows.h"
+#include "windows_under_test.h"
+
+namespace kestrivo {
+namespace {
+
+using testing::settle;
+using testing::the_shown_window;
+using testing::windows_named;
+
+class Form3Test : public ::testing::Test {
+  protected:
+    void TearDown() override { testing::close_all_windows(); }
+};
+
+TEST_F(Form3Test, EnterAndEscapeCloseItLikeOk) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        show_form3();
+        QWidget* window = the_shown_window("Form3");
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, window->findChild<QPushButton*>("cmdOK"));
+
+        QTest::keyClick(focus, key);
+        settle();
+        EXPECT_TRUE(windows_named("Form3").empty()) << QTest::toString(key);
+    }
+}
+
+TEST_F(Form3Test, OkIsTheDefaultButton) {
+    Form3 window;
+    auto* ok = window.findChild<QPushButton*>("cmdOK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(ok->text(), "OK");
+}
+
+struct Link {
+    const char* label;
+    const char* link;
+    const char* pointer;
+};
+
+const Link links[] = {
+    {"Label6", "Mailto:varn@example.org", ":/pictures/pointer_varn.ico"},
+    {"Label11", "Mailto:r@example.org", ":/pictures/pointer_odrik.ico"},
+};
+
+TEST_F(Form3Test, EachClickOnALinkHandsOnExactlyOneMailtoLink) {
+    std::vector<std::string> handed;
+    Form3 window([&handed](const std::string& link) { handed.push_back(link); });
+    window.show();
+    for (const Link& link : links) {
+        auto* label = window.findChild<QLabel*>(link.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ("Mailto:" + label->text().toStdString(), link.link);
+        for (int click = 1; click <= 2; ++click) {
+            handed.clear();
+            QTest::mouseClick(label, Qt::LeftButton);
+            EXPECT_EQ(handed, std::vector<std::string>{link.link}) << link.label;
+            EXPECT_TRUE(window.isVisible());
+        }
+    }
+}
+
+TEST_F(Form3Test, APressThatEndsOutsideTheLinkOpensNothing) {
+    std::vector<std::string> handed;
+    Form3 window([&handed](const std::string& link) { handed.push_back(link); });
+    window.show();
+    auto* label = window.findChild<QLabel*>("Label6");
+    ASSERT_NE(label, nullptr);
+
+    QTest::mousePress(label, Qt::LeftButton);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mouseClick(label, Qt::RightButton);
+    EXPECT_TRUE(handed.empty());
+}
+
+// Records what reaches the desktop's handler of mailto URLs.
+class MailHandler : public QObject {
+    Q_OBJECT
+
+  public:
+    std::vector<QUrl> urls;
+
+  public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(Form3Test, WithoutATestRecordTheLinkGoesToTheDesktop) {
+    MailHandler handler;
+    QDesktopServices::setUrlHandler("mailto", &handler, "open");
+    show_form3();
+    QWidget* window = the_shown_window("Form3");
+    ASSERT_NE(window, nullptr);
+
+    QTest::mouseClick(window->findChild<QLabel*>("Label11"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("mailto");
+
+    ASSERT_EQ(handler.urls.size(), 1u);
+    EXPECT_EQ(handler.urls.front(), QUrl("mailto:r@example.org"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Form3Test, EachLinkHasItsOwnPointerAndNothingElseHasOne) {
+    Form3 window;
+    std::vector<QImage> pictures;
+    for (const Link& link : links) {
+        auto* label = window.findChild<QLabel*>(link.label);
+        ASSERT_NE(label, nullptr);
+        const QCursor pointer = label->cursor();
+        const QImage expected =
+            QPixmap(link.pointer).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << link.pointer;
+        EXPECT_EQ(pointer.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(pointer.pixmap().toImage().convertToFormat(QImage::Format_ARGB32), expected);
+        EXPECT_EQ(pointer.hotSpot(), QPoint(16, 16)) << "the picture's centre";
+        pictures.push_back(expected);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+
+    for (QWidget* other : window.findChildren<QWidget*>()) {
+        if (other->objectName() == "Label6" || other->objectName() == "Label11") continue;
+        EXPECT_EQ(other->cursor().shape(), Qt::ArrowCursor) << other->objectName().toStdString();
+    }
+    EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+// A grey line with a white one just below it, from the left edge to 28 pixels short of the right.
+TEST_F(Form3Test, TheEtchedLineIsGreyOverWhite) {
+    Form3 window;
+    const QImage image = window.grab().toImage();
+    const QColor face = window.palette().color(QPalette::Window);
+    ASSERT_NE(face, QColor(Qt::white));
+    for (int x : {0, 240, 479}) {
+        EXPECT_EQ(image.pixelColor(x, 231), face) << x;
+        EXPECT_EQ(image.pixelColor(x, 232), QColor(128, 128, 128)) << x;
+        EXPECT_EQ(image.pixelColor(x, 233), QColor(Qt::white)) << x;
+        EXPECT_EQ(image.pixelColor(x, 234), face) << x;
+    }
+    EXPECT_EQ(image.pixelColor(480, 232), face);
+    EXPECT_EQ(image.pixelColor(480, 233), face);
+}
+
+}  // namespace
+}  // namespace kestrivo
+
+#include "form3_test.moc"
