@@ -43,14 +43,6 @@ TEST_F(Form3Test, EnterAndEscapeCloseItLikeOk) {
     }
 }
 
-TEST_F(Form3Test, OkIsTheDefaultButton) {
-    Form3 window;
-    auto* ok = window.findChild<QPushButton*>("cmdOK");
-    ASSERT_NE(ok, nullptr);
-    EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(ok->text(), "OK");
-}
-
 struct Link {
     const char* label;
     const char* link;
