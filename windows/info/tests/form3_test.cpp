@@ -43,6 +43,14 @@ TEST_F(Form3Test, EnterAndEscapeCloseItLikeOk) {
     }
 }
 
+TEST_F(Form3Test, TheWarningEndsWithABlankAndKeepsItsUmlaut) {
+    Form3 window;
+    auto* warning = window.findChild<QLabel*>("lblDisclaimer");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(),
+              QString::fromUtf8("Warnung: Naja, ihr wisst schon, Warnung net ändern. "));
+}
+
 struct Link {
     const char* label;
     const char* link;
