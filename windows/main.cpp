@@ -1,6 +1,22 @@
-#include <cstdio>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-int main() {
-    std::puts("Kestrivo: das Fenster ist noch nicht gebaut.");
-    return 0;
+#include "windows/form1.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+
+    // The window is German, and so are the texts of Qt's own dialogs and buttons.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTranslator qt_texts;
+    if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qt_texts);
+    }
+
+    kestrivo::windows::Form1 form1;
+    form1.show();
+    return QApplication::exec();
 }

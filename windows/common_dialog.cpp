@@ -1,0 +1,123 @@
+#include "windows/common_dialog.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <algorithm>
+
+namespace kestrivo::windows {
+
+namespace {
+
+// The dialog's settings, fixed at design.
+const QString title = QStringLiteral("Pokémon R/S ROM öffnen...");
+const QString filter = QStringLiteral(
+    "GameBoy Advance ROMs (*.gba;*.agb)|*.agb;*.gba|Alle Dateien (*.*)|*.*");
+const QString accept_label = QStringLiteral("Öffnen");
+
+// Lists the folders and the files that match the patterns of the chosen filter entry, folders
+// first, as the dialog would sort them itself.
+class PatternProxy final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void set_patterns(const QStringList& patterns) {
+        patterns_ = patterns;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const QFileSystemModel* files = file_model();
+        const QModelIndex index = files->index(row, 0, parent);
+        if (files->isDir(index)) return true;
+        const QString name = files->fileName(index);
+        return std::any_of(patterns_.begin(), patterns_.end(),
+                           [&](const QString& pattern) { return matches_pattern(name, pattern); });
+    }
+
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+        const QFileSystemModel* files = file_model();
+        if (files->isDir(left) != files->isDir(right)) return files->isDir(left);
+        switch (left.column()) {
+            case 1:
+                return files->size(left) < files->size(right);
+            case 3:
+                return files->lastModified(left) < files->lastModified(right);
+            default:
+                return QString::compare(left.data().toString(), right.data().toString(),
+                                        Qt::CaseInsensitive) < 0;
+        }
+    }
+
+private:
+    const QFileSystemModel* file_model() const {
+        return static_cast<const QFileSystemModel*>(sourceModel());
+    }
+
+    QStringList patterns_;
+};
+
+}  // namespace
+
+std::vector<FilterEntry> parse_filter(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('|'));
+    std::vector<FilterEntry> entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        entries.push_back({parts[i], parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    }
+    return entries;
+}
+
+bool matches_pattern(const QString& file_name, const QString& pattern) {
+    // "*.*" has always meant every file, also one without a dot in its name.
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) return true;
+    const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return expression.match(file_name).hasMatch();
+}
+
+CommonDialog::CommonDialog(QWidget* owner) : owner_(owner) {}
+
+CommonDialog::~CommonDialog() = default;
+
+QFileDialog* CommonDialog::dialog() {
+    if (dialog_) return dialog_;
+    dialog_ = new QFileDialog(owner_, title);
+    // Qt's own dialog, so it looks and speaks the same on every desktop.
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog_->setFileMode(QFileDialog::AnyFile);  // a name for a file that does not exist is fine
+    dialog_->setLabelText(QFileDialog::Accept, accept_label);
+
+    const std::vector<FilterEntry> entries = parse_filter(filter);
+    QStringList names;
+    for (const FilterEntry& entry : entries) names << entry.display_name;
+    dialog_->setNameFilters(names);
+
+    auto* proxy = new PatternProxy(dialog_);
+    proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+    dialog_->setProxyModel(proxy);
+    auto* files = static_cast<QFileSystemModel*>(proxy->sourceModel());
+    // Qt reads patterns out of the display name whenever an entry is chosen, and would hide
+    // everything with them; the proxy filters instead, so the model's own filter is emptied again.
+    auto use_entry = [proxy, files, entries](const QString& name) {
+        files->setNameFilters({});
+        for (const FilterEntry& entry : entries) {
+            if (entry.display_name == name) proxy->set_patterns(entry.patterns);
+        }
+    };
+    QObject::connect(dialog_, &QFileDialog::filterSelected, proxy, use_entry);
+    use_entry(entries.front().display_name);
+    return dialog_;
+}
+
+void CommonDialog::exec() {
+    QFileDialog* shown = dialog();
+    if (shown->exec() != QDialog::Accepted) return;  // a cancel keeps the path returned before
+    const QStringList chosen = shown->selectedFiles();
+    if (!chosen.isEmpty()) path_ = chosen.first();
+}
+
+}  // namespace kestrivo::windows

@@ -1,0 +1,130 @@
+#include "windows/form1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "rom/slot_rule.h"
+#include "rom/species_file.h"
+#include "windows/controls.h"
+#include "windows/info_windows.h"
+#include "windows/list_box.h"
+
+namespace kestrivo::windows {
+
+namespace {
+
+constexpr int logo_interval_ms = 2000;
+
+std::filesystem::path species_file_beside_program() {
+    // applicationDirPath() follows symbolic links to the executable itself.
+    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()) /
+           rom::species_file_name;
+}
+
+}  // namespace
+
+Form1::Form1(Form1Outside outside)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                               Qt::MSWindowsFixedSizeDialogHint),
+      CommonDialog1_(std::move(outside.open_dialog)),
+      warnings_(std::move(outside.warnings)),
+      species_file_(std::move(outside.species_file)) {
+    if (!CommonDialog1_) CommonDialog1_ = std::make_unique<CommonDialog>(this);
+    if (!warnings_) warnings_ = std::make_unique<MessageWarningBox>();
+    if (species_file_.empty()) species_file_ = species_file_beside_program();
+
+    setWindowTitle(QStringLiteral("Kestrivo R/S - Varn Version"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/kestrivo.ico")));
+    setFont(standard_font());
+    ui_ = build_form1(this);
+    slots_ = {{{ui_.List1, ui_.Text1, ui_.Text2},
+               {ui_.List2, ui_.Text3, ui_.Text4},
+               {ui_.List3, ui_.Text5, ui_.Text6}}};
+    setTabOrder(ui_.List1, ui_.List2);
+    setTabOrder(ui_.List2, ui_.List3);
+
+    // Fixed size, centred on the screen when it first shows.
+    setFixedSize(sizeHint());
+    move(screen()->availableGeometry().center() - rect().center());
+
+    tmrLogo_ = new QTimer(this);
+    tmrLogo_->setObjectName(QStringLiteral("tmrLogo"));
+    tmrLogo_->setInterval(logo_interval_ms);
+    connect_handlers();
+    tmrLogo_->start();
+}
+
+Form1::~Form1() = default;
+
+void Form1::connect_handlers() {
+    for (const Slot& slot : slots_) {
+        connect(slot.list, &ListBox::click, this, [this, &slot] { list_click(slot); });
+        connect(slot.high, &QLineEdit::textChanged, this, [this, &slot] { high_byte_change(slot); });
+    }
+    connect(ui_.load_rom, &QAction::triggered, this, &Form1::load_rom_click);
+    connect(ui_.save_rom, &QAction::triggered, this, &Form1::save_rom_click);
+    connect(ui_.close1, &QAction::triggered, this, &QWidget::close);
+    connect(ui_.learn, &QAction::triggered, this, [] { show_form2(); });
+    connect(ui_.info, &QAction::triggered, this, [] { show_form3(); });
+    connect(tmrLogo_, &QTimer::timeout, this, &Form1::rotate_logo);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    unload_form2();
+    unload_form3();
+    event->accept();
+}
+
+void Form1::rotate_logo() {
+    // The visible logo is the current one. The next one shows before the current one hides, so
+    // the place is never empty.
+    const std::array<QLabel*, 4> cycle{ui_.imgRubyJ, ui_.imgSappJ, ui_.imgRubyE, ui_.imgSappE};
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+        if (cycle[i]->isHidden()) continue;
+        cycle[(i + 1) % cycle.size()]->show();
+        cycle[i]->hide();
+        return;
+    }
+}
+
+// A slot's list and its two fields keep each other in step. The handlers nest: each write or
+// selection below runs the handler that it sets off to its end before the next line runs, and
+// each handler reads the controls afresh after such a call.
+
+void Form1::list_click(const Slot& slot) {
+    if (slot.list->position() > 255) write_slot(slot, slot.list->position());
+    if (slot.list->position() <= 255) write_slot(slot, slot.list->position());
+}
+
+void Form1::write_slot(const Slot& slot, int position) {
+    // The low byte first: the change handler that the high byte's write may run reads it.
+    const rom::SlotTexts texts = rom::texts_from_position(static_cast<std::int16_t>(position));
+    slot.low->setText(QString::fromStdString(texts.low));
+    slot.high->setText(QString::fromStdString(texts.high));
+}
+
+void Form1::high_byte_change(const Slot& slot) {
+    if (slot.high->text() == QLatin1String("1")) select_from_fields(slot);
+    if (slot.high->text() == QLatin1String("0")) select_from_fields(slot);
+}
+
+void Form1::select_from_fields(const Slot& slot) {
+    // A low byte that is no number, or a position the list does not hold, leaves the choice.
+    const std::optional<std::int16_t> position = rom::position_from_texts(
+        slot.low->text().toStdString(), slot.high->text().toStdString());
+    if (position) slot.list->set_position(*position);
+}
+
+std::array<QLineEdit*, 6> Form1::starter_fields() const {
+    return {ui_.Text1, ui_.Text2, ui_.Text3, ui_.Text4, ui_.Text5, ui_.Text6};
+}
+
+}  // namespace kestrivo::windows

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "windows/common_dialog.h"
+#include "windows/form1_layout.h"
+#include "windows/warning_box.h"
+
+class QTimer;
+
+namespace kestrivo::rom {
+struct Header;
+}
+
+namespace kestrivo::windows {
+
+// What the main window uses beyond its own controls. Left empty, each takes the program's own:
+// the window's open-file dialog, message boxes, and pokemon.ini beside the executable.
+struct Form1Outside {
+    std::unique_ptr<OpenFileDialog> open_dialog;
+    std::unique_ptr<WarningBox> warnings;
+    std::filesystem::path species_file;
+};
+
+// The main window: the ROM's title and language, the three starter slots, the open and save
+// commands and the rotating logo. The state of an edit lives in its controls.
+class Form1 final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(Form1Outside outside = {});
+    ~Form1() override;
+
+    // One tick of tmrLogo: the next logo of the cycle takes the place of the visible one.
+    void rotate_logo();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // One starter: its species list and the fields of its low and high byte.
+    struct Slot {
+        ListBox* list;
+        QLineEdit* low;
+        QLineEdit* high;
+    };
+
+    void connect_handlers();
+
+    void list_click(const Slot& slot);
+    void high_byte_change(const Slot& slot);
+    void write_slot(const Slot& slot, int position);
+    void select_from_fields(const Slot& slot);
+
+    void load_rom_click();
+    void open_rom();
+    void show_header(const rom::Header& header);
+    void save_rom_click();
+    void refuse_save(const QString& reason);
+
+    std::array<QLineEdit*, 6> starter_fields() const;
+
+    Form1Ui ui_;
+    QTimer* tmrLogo_;
+    std::array<Slot, 3> slots_;
+    std::unique_ptr<OpenFileDialog> CommonDialog1_;
+    std::unique_ptr<WarningBox> warnings_;
+    std::filesystem::path species_file_;
+
+    // The ROM whose header and starters the window shows, and where its own release keeps the
+    // starter table; set anew by every open that gets as far as opening a file.
+    std::optional<QString> shown_rom_;
+    std::optional<std::uint32_t> table_offset_;
+};
+
+}  // namespace kestrivo::windows

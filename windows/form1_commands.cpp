@@ -1,0 +1,118 @@
+// The open and save commands of the File menu.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+
+#include "rom/ansi_code_page.h"
+#include "rom/file.h"
+#include "rom/header.h"
+#include "rom/species_file.h"
+#include "rom/starter_table.h"
+#include "windows/form1.h"
+#include "windows/list_box.h"
+
+namespace kestrivo::windows {
+
+namespace {
+
+const QString save_title = QStringLiteral("ROM Speichern");
+const QString nothing_saved = QStringLiteral("Es wurde nichts gespeichert.");
+const QString other_rom = QStringLiteral(
+    "Die zuletzt gewählte Datei wurde nicht geladen; die angezeigten Starter gehören zu einer "
+    "anderen Datei.");
+
+std::filesystem::path file_path(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Header bytes as text, zero bytes kept as U+0000.
+QString from_ansi(const std::string& bytes) {
+    const std::string text = rom::ansi_to_utf8(bytes);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void Form1::load_rom_click() {
+    // One catch-all: whatever fails ends the command at once and quietly. What it did stays done,
+    // and every file it opened is closed as its owner goes out of scope.
+    try {
+        open_rom();
+    } catch (...) {
+    }
+}
+
+void Form1::open_rom() {
+    const std::array<ListBox*, 3> lists{ui_.List1, ui_.List2, ui_.List3};
+
+    ui_.Label2->setText(QStringLiteral("Keins"));
+    ui_.Label7->clear();
+
+    CommonDialog1_->exec();
+    const QString path = CommonDialog1_->path();
+
+    rom::Result<rom::File> rom_file = rom::File::open(file_path(path), rom::OpenMode::read_write_create);
+    if (!rom_file) return;
+    shown_rom_ = path;
+    table_offset_.reset();
+
+    for (ListBox* list : lists) list->setEnabled(true);
+    for (ListBox* list : lists) list->clear();
+    ui_.Label2->clear();
+    ui_.Label7->clear();
+
+    rom::Result<rom::Header> header = rom::read_header(*rom_file);
+    if (!header) return;
+    show_header(*header);
+
+    ui_.save_rom->setEnabled(true);
+    for (QLineEdit* field : starter_fields()) field->clear();
+    if (!rom_file->close()) return;
+
+    const rom::SpeciesList species = rom::read_species_list(species_file_);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(species.names.size()));
+    for (const std::string& name : species.names) names << QString::fromStdString(name);
+    for (ListBox* list : lists) list->addItems(names);
+    if (species.failure) return;
+
+    // Each slot's high-byte field, set after its low-byte field, selects the stored species.
+    const rom::Result<rom::TableTexts> table = rom::read_starters(file_path(path), table_offset_);
+    if (!table) return;
+    const std::array<QLineEdit*, 6> fields = starter_fields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        fields[k]->setText(QString::fromStdString((*table)[k]));
+    }
+}
+
+void Form1::show_header(const rom::Header& header) {
+    ui_.Label2->setText(from_ansi(header.title));
+    ui_.Label7->setText(from_ansi(header.language));
+    // Text7 names the table of the first release with this title and language, and keeps its text
+    // for any other ROM. Reading and saving use the table of this ROM's own revision.
+    if (std::optional<std::uint32_t> first = rom::table_offset(header.title, header.language, 0)) {
+        ui_.Text7->setText(QString::number(*first));
+    }
+    table_offset_ = header.table_offset;
+}
+
+void Form1::save_rom_click() {
+    const QString path = CommonDialog1_->path();
+    // After an open that could not open the chosen file, the starters shown are another file's.
+    if (shown_rom_ != path) return refuse_save(other_rom);
+
+    rom::TableTexts texts;
+    const std::array<QLineEdit*, 6> fields = starter_fields();
+    for (std::size_t k = 0; k < fields.size(); ++k) texts[k] = fields[k]->text().toStdString();
+    const rom::Status written = rom::write_starters(file_path(path), table_offset_, texts);
+    if (written) return;
+    const std::string_view reason = rom::german_reason(written.failure());
+    refuse_save(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
+}
+
+void Form1::refuse_save(const QString& reason) {
+    warnings_->warn(this, save_title, reason + QLatin1Char('\n') + nothing_saved);
+}
+
+}  // namespace kestrivo::windows

@@ -1,0 +1,40 @@
+#pragma once
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+
+namespace kestrivo::windows {
+
+class ListBox;
+
+// The controls of the main window that its code works with, named as in the design.
+struct Form1Ui {
+    QLabel* Label2;
+    QLabel* Label7;
+    QLabel* imgRubyJ;
+    QLabel* imgSappJ;
+    QLabel* imgRubyE;
+    QLabel* imgSappE;
+    ListBox* List1;
+    ListBox* List2;
+    ListBox* List3;
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+    QLineEdit* Text3;
+    QLineEdit* Text4;
+    QLineEdit* Text5;
+    QLineEdit* Text6;
+    QLineEdit* Text7;
+    QAction* load_rom;
+    QAction* save_rom;
+    QAction* close1;
+    QAction* learn;
+    QAction* info;
+};
+
+// Builds the window's client area of 560 x 331 pixels with its controls, and its menu bar.
+Form1Ui build_form1(QMainWindow* window);
+
+}  // namespace kestrivo::windows
