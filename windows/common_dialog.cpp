@@ -12,14 +12,14 @@ namespace {
 
 // The dialog's settings, fixed at design.
 const QString title = QStringLiteral("Pokémon R/S ROM öffnen...");
-const QString filter = QStringLiteral(
-    "GameBoy Advance ROMs (*.gba;*.agb)|*.agb;*.gba|Alle Dateien (*.*)|*.*");
+const QString filter =
+    QStringLiteral("GameBoy Advance ROMs (*.gba;*.agb)|*.agb;*.gba|Alle Dateien (*.*)|*.*");
 const QString accept_label = QStringLiteral("Öffnen");
 
 // Lists the folders and the files that match the patterns of the chosen filter entry, folders
 // first, as the dialog would sort them itself.
 class PatternProxy final : public QSortFilterProxyModel {
-public:
+  public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
     void set_patterns(const QStringList& patterns) {
@@ -27,7 +27,7 @@ public:
         invalidateFilter();
     }
 
-protected:
+  protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const QFileSystemModel* files = file_model();
         const QModelIndex index = files->index(row, 0, parent);
@@ -51,7 +51,7 @@ protected:
         }
     }
 
-private:
+  private:
     const QFileSystemModel* file_model() const {
         return static_cast<const QFileSystemModel*>(sourceModel());
     }

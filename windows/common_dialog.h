@@ -13,7 +13,7 @@ namespace kestrivo::windows {
 // The open-file dialog as the open command sees it: modal, and afterwards only the path that it
 // holds counts. Tests put a scripted one in its place.
 class OpenFileDialog {
-public:
+  public:
     virtual ~OpenFileDialog() = default;
     // Shows the dialog and returns when the user has closed it.
     virtual void exec() = 0;
@@ -37,7 +37,7 @@ bool matches_pattern(const QString& file_name, const QString& pattern);
 // syntax would show other texts or hide files, so its entries show the display names and the
 // patterns are applied by the dialog itself.
 class CommonDialog final : public OpenFileDialog {
-public:
+  public:
     explicit CommonDialog(QWidget* owner);
     ~CommonDialog() override;
 
@@ -47,7 +47,7 @@ public:
     // The Qt dialog, made on first use and kept so it stays in the folder last shown.
     QFileDialog* dialog();
 
-private:
+  private:
     QWidget* owner_;
     QPointer<QFileDialog> dialog_;
     QString path_;

@@ -20,7 +20,9 @@ namespace {
 // The links' dark blue.
 const QColor dark_blue(0, 0, 192);
 
-bool same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool same(const char* a, const char* b) {
+    return a && b && std::strcmp(a, b) == 0;
+}
 
 QLabel* make_label(const ControlRow& row, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(row.text), parent);
@@ -68,9 +70,11 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
 }  // namespace
 
 QFont standard_font() {
+    // Where MS Sans Serif is missing, DejaVu Sans Condensed at the same size is as tall and about
+    // as wide, so the design's texts fit their boxes.
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setStretch(QFont::Condensed);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;

@@ -13,7 +13,9 @@ class QWidget;
 namespace kestrivo::windows {
 
 // The design is measured in twips: 15 to a pixel at 96 dots per inch.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips) {
+    return twips / 15;
+}
 
 // MS Sans Serif 8.25 pt, or the nearest sans-serif face where it is missing.
 QFont standard_font();
@@ -34,9 +36,9 @@ enum class Start { shown, hidden, disabled };
 struct ControlRow {
     const char* name;
     Kind kind;
-    const char* parent;  // the window, or the frame that holds it
+    const char* parent;            // the window, or the frame that holds it
     int left, top, width, height;  // twips
-    const char* text;     // caption, text, first item or picture (a resource path)
+    const char* text;              // caption, text, first item or picture (a resource path)
     unsigned look = plain;
     Start start = Start::shown;
     const char* pointer = nullptr;  // mouse pointer picture for a link

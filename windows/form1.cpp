@@ -67,7 +67,8 @@ Form1::~Form1() = default;
 void Form1::connect_handlers() {
     for (const Slot& slot : slots_) {
         connect(slot.list, &ListBox::click, this, [this, &slot] { list_click(slot); });
-        connect(slot.high, &QLineEdit::textChanged, this, [this, &slot] { high_byte_change(slot); });
+        connect(slot.high, &QLineEdit::textChanged, this,
+                [this, &slot] { high_byte_change(slot); });
     }
     connect(ui_.load_rom, &QAction::triggered, this, &Form1::load_rom_click);
     connect(ui_.save_rom, &QAction::triggered, this, &Form1::save_rom_click);
@@ -118,8 +119,8 @@ void Form1::high_byte_change(const Slot& slot) {
 
 void Form1::select_from_fields(const Slot& slot) {
     // A low byte that is no number, or a position the list does not hold, leaves the choice.
-    const std::optional<std::int16_t> position = rom::position_from_texts(
-        slot.low->text().toStdString(), slot.high->text().toStdString());
+    const std::optional<std::int16_t> position =
+        rom::position_from_texts(slot.low->text().toStdString(), slot.high->text().toStdString());
     if (position) slot.list->set_position(*position);
 }
 

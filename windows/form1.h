@@ -33,17 +33,17 @@ struct Form1Outside {
 class Form1 final : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit Form1(Form1Outside outside = {});
     ~Form1() override;
 
     // One tick of tmrLogo: the next logo of the cycle takes the place of the visible one.
     void rotate_logo();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     // One starter: its species list and the fields of its low and high byte.
     struct Slot {
         ListBox* list;

@@ -52,7 +52,8 @@ void Form1::open_rom() {
     CommonDialog1_->exec();
     const QString path = CommonDialog1_->path();
 
-    rom::Result<rom::File> rom_file = rom::File::open(file_path(path), rom::OpenMode::read_write_create);
+    rom::Result<rom::File> rom_file =
+        rom::File::open(file_path(path), rom::OpenMode::read_write_create);
     if (!rom_file) return;
     shown_rom_ = path;
     table_offset_.reset();

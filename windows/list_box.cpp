@@ -4,13 +4,10 @@ namespace kestrivo::windows {
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // Every choice, by mouse, keyboard or code, ends in a selection change.
+    // Every move of the selected row, by mouse, keyboard or code, and also the emptying of the
+    // list, ends in a selection change.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ListBox::notify_if_moved);
-    // Emptying the list is no choice: the position follows it without a notification.
-    auto follow = [this] { reported_ = position(); };
-    connect(model(), &QAbstractItemModel::modelReset, this, follow);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, follow);
 }
 
 int ListBox::position() const {

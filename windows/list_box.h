@@ -4,14 +4,14 @@
 
 namespace kestrivo::windows {
 
-// A list box as the window's handlers need it. It raises click() whenever a choice moves its
-// selected position, whoever made it (mouse, keyboard or code), before the choice returns; never
-// otherwise. Getting the focus selects nothing, the user can move the selection but not clear it,
-// and emptying the list drops the selection without a notification.
+// A list box as the window's handlers need it. It raises click() whenever its selected position
+// changes, whoever changed it (mouse, keyboard or code, emptying the list included), before the
+// change returns; never otherwise. Getting the focus selects nothing, and the user can move the
+// selection but not clear it.
 class ListBox : public QListWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit ListBox(QWidget* parent = nullptr);
 
     // The selected row, -1 when none is selected.
@@ -19,15 +19,15 @@ public:
     // Selects that row, or nothing for -1. A position outside the list changes nothing.
     void set_position(int position);
 
-signals:
+  signals:
     void click();
 
-protected:
+  protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void notify_if_moved();
 
     int reported_ = -1;  // the position that the last notification told

@@ -7,6 +7,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The classic look that the windows were designed in: a frame's caption sits in its border,
+    // where the controls inside leave room for it.
+    QApplication::setStyle(QStringLiteral("Windows"));
 
     // The window is German, and so are the texts of Qt's own dialogs and buttons.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

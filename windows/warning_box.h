@@ -8,14 +8,14 @@ namespace kestrivo::windows {
 
 // How a window tells the user that a command did not do its work. Tests record instead.
 class WarningBox {
-public:
+  public:
     virtual ~WarningBox() = default;
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 // A modal message box with a warning sign.
 class MessageWarningBox final : public WarningBox {
-public:
+  public:
     void warn(QWidget* parent, const QString& title, const QString& text) override;
 };
 

@@ -1,0 +1,113 @@
+#include "windows/common_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+
+#include "test_support.h"
+
+namespace kestrivo::windows {
+namespace {
+
+TEST(FilterText, SplitsIntoDisplayNamesAndPatterns) {
+    const std::vector<FilterEntry> entries =
+        parse_filter("GameBoy Advance ROMs (*.gba;*.agb)|*.agb;*.gba|Alle Dateien (*.*)|*.*");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].display_name, "GameBoy Advance ROMs (*.gba;*.agb)");
+    EXPECT_EQ(entries[0].patterns, QStringList({"*.agb", "*.gba"}));
+    EXPECT_EQ(entries[1].display_name, "Alle Dateien (*.*)");
+    EXPECT_EQ(entries[1].patterns, QStringList({"*.*"}));
+}
+
+TEST(FilterText, PatternsMatchAsWindowsWildcards) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"ruby.gba", "*.gba", true},
+        {"RUBY.GBA", "*.gba", true},  // case does not count
+        {"ruby.gba.bak", "*.gba", false},
+        {"ruby.agb", "*.gba", false},
+        {"ruby", "*.*", true},  // every file, with or without a dot
+        {"ruby.gba", "*.*", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(matches_pattern(c.name, c.pattern), c.matches) << c.name;
+}
+
+class CommonDialogTest : public ::testing::Test {
+  protected:
+    // Runs the dialog; while it is shown, the given steps act on it as the user would.
+    void exec_with(const std::function<void(QFileDialog*)>& steps) {
+        QTimer::singleShot(0, &owner, [&] {
+            QFileDialog* shown = dialog.dialog();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+            steps(shown);
+        });
+        dialog.exec();
+    }
+
+    QWidget owner;
+    CommonDialog dialog{&owner};
+    testing::TempDir dir;
+};
+
+TEST_F(CommonDialogTest, HasItsTitleAndTwoFilterEntries) {
+    QFileDialog* shown = dialog.dialog();
+    EXPECT_EQ(shown->windowTitle(), "Pokémon R/S ROM öffnen...");
+    EXPECT_EQ(shown->nameFilters(),
+              QStringList({"GameBoy Advance ROMs (*.gba;*.agb)", "Alle Dateien (*.*)"}));
+    EXPECT_EQ(shown->selectedNameFilter(), "GameBoy Advance ROMs (*.gba;*.agb)");
+    EXPECT_TRUE(shown->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(shown->fileMode(), QFileDialog::AnyFile);
+}
+
+TEST_F(CommonDialogTest, TypedPathAndEnterIsReturnedAndCancelKeepsIt) {
+    EXPECT_EQ(dialog.path(), "");
+    const QString typed = QString::fromStdString((dir / "neu.gba").string());
+    exec_with([&](QFileDialog* shown) {
+        auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name_box, nullptr);
+        QTest::keyClicks(name_box, typed);
+        QTest::keyClick(name_box, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.path(), typed);
+
+    exec_with([](QFileDialog* shown) { shown->reject(); });
+    EXPECT_EQ(dialog.path(), typed);
+}
+
+TEST_F(CommonDialogTest, FilterEntriesListTheFilesTheirPatternsName) {
+    for (const char* name : {"a.gba", "b.AGB", "c.txt", "noext"}) {
+        testing::write_text(dir / name, "x");
+    }
+    auto listed = [](QFileDialog* shown) {
+        auto* view = shown->findChild<QListView*>("listView");
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        }
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    };
+    exec_with([&](QFileDialog* shown) {
+        shown->setDirectory(QString::fromStdString(dir.path().string()));
+        auto* types = shown->findChild<QComboBox*>("fileTypeCombo");
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);  // "Alle Dateien (*.*)", as the user picks it
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed(shown).size() == 4; }));
+        EXPECT_EQ(listed(shown), QStringList({"a.gba", "b.AGB", "c.txt", "noext"}));
+        QTest::keyClick(types, Qt::Key_Up);
+        EXPECT_EQ(listed(shown), QStringList({"a.gba", "b.AGB"}));
+        shown->reject();
+    });
+}
+
+}  // namespace
+}  // namespace kestrivo::windows

@@ -1,0 +1,281 @@
+#include <QTest>
+
+#include "form1_fixture.h"
+#include "rom/file.h"
+
+namespace kestrivo::windows {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The platform's file calls, but a read or a write at the given offset fails, or every open for
+// writing does.
+class FaultyFileSystem final : public rom::FileSystem {
+  public:
+    std::optional<std::uint64_t> fail_read_at;
+    bool fail_open_for_writing = false;
+
+    std::optional<Handle> open(const std::filesystem::path& path, rom::OpenMode mode) override {
+        if (fail_open_for_writing && mode != rom::OpenMode::read_only) return std::nullopt;
+        return native_.open(path, mode);
+    }
+    std::optional<std::size_t> read(Handle file, std::uint64_t offset,
+                                    std::span<std::uint8_t> out) override {
+        if (offset == fail_read_at) return std::nullopt;
+        return native_.read(file, offset, out);
+    }
+    bool write(Handle file, std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+        return native_.write(file, offset, bytes);
+    }
+    std::optional<std::uint64_t> size(Handle file) override { return native_.size(file); }
+    bool flush(Handle file) override { return native_.flush(file); }
+    bool close(Handle file) override { return native_.close(file); }
+
+  private:
+    rom::FileSystem& native_ = rom::native_file_system();
+};
+
+// Everything but the six table bytes at offset is the same in both.
+void expect_only_table_changed(const Bytes& before, const Bytes& after, std::uint64_t offset) {
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (i >= offset && i < offset + 6) continue;
+        ASSERT_EQ(before[i], after[i]) << "byte " << i;
+    }
+}
+
+TEST_F(Form1Test, TypicalEditOpensPicksAndSavesSixBytes) {
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {21, 1, 24, 1, 27, 1});
+    const Bytes before = testing::read_bytes(file);
+    open(file);
+
+    EXPECT_EQ(text("Label2"), "POKEMON RUBY");
+    EXPECT_EQ(text("Label7"), "Englisch");
+    EXPECT_EQ(text("Text7"), "4159172");
+    EXPECT_TRUE(action("save_rom")->isEnabled());
+    EXPECT_EQ(list(1)->count(), species_count);
+    EXPECT_EQ(positions(), (std::vector<int>{276, 279, 282}));  // species values 277, 280, 283
+    EXPECT_EQ(list(1)->currentItem()->text(), "S276");
+    EXPECT_EQ(fields(), QStringList({"21", "1", "24", "1", "27", "1"}));
+
+    // The user clicks the fifth name of the second list.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    list(2)->scrollToItem(list(2)->item(4));
+    const QRect row = list(2)->visualItemRect(list(2)->item(4));
+    QTest::mouseClick(list(2)->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(list(2)->position(), 4);
+    EXPECT_EQ(fields(), QStringList({"21", "1", "4", "0", "27", "1"}));
+
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join("|").toStdString();
+    const Bytes after = testing::read_bytes(file);
+    EXPECT_EQ(Bytes(after.begin() + ruby_e_table, after.begin() + ruby_e_table + 6),
+              (Bytes{21, 1, 4, 0, 27, 1}));
+    expect_only_table_changed(before, after, ruby_e_table);
+}
+
+TEST_F(Form1Test, SavingRightAfterOpenWritesBackWhatTheSlotsHold) {
+    // 256 has no list position: the slot settles on 255 and a save stores FF 00 there.
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {0, 1, 4, 1, 9, 0});
+    open(file);
+    EXPECT_EQ(positions(), (std::vector<int>{255, 259, 9}));
+    EXPECT_EQ(fields(), QStringList({"255", "0", "4", "1", "9", "0"}));
+    action("save_rom")->trigger();
+    const Bytes after = testing::read_bytes(file);
+    EXPECT_EQ(Bytes(after.begin() + ruby_e_table, after.begin() + ruby_e_table + 6),
+              (Bytes{255, 0, 4, 1, 9, 0}));
+}
+
+TEST_F(Form1Test, SecondOpenShowsTheSecondRomAndTheNamesOnce) {
+    open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    open(rom("sapp.gba", "POKEMON SAPP", "AXPJ", sapp_j_table, {10, 0, 20, 1, 30, 0}));
+    EXPECT_EQ(text("Label2"), "POKEMON SAPP");
+    EXPECT_EQ(text("Label7"), "Japanisch");
+    EXPECT_EQ(text("Text7"), "4007340");
+    for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(list(slot)->count(), species_count);
+    EXPECT_EQ(positions(), (std::vector<int>{10, 275, 30}));
+    EXPECT_EQ(fields(), QStringList({"10", "0", "20", "1", "30", "0"}));
+}
+
+TEST_F(Form1Test, WithoutSpeciesFileTheListsStayEmpty) {
+    for (const char* content : {"", "\r\n"}) {
+        if (*content) {
+            testing::write_text(species_file, content);
+        } else {
+            std::filesystem::remove(species_file);
+        }
+        open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+        EXPECT_EQ(text("Label2"), "POKEMON RUBY");
+        EXPECT_EQ(text("Label7"), "Englisch");
+        EXPECT_TRUE(action("save_rom")->isEnabled());
+        for (int slot = 1; slot <= 3; ++slot) {
+            EXPECT_TRUE(list(slot)->isEnabled());
+            EXPECT_EQ(list(slot)->count(), 0);
+        }
+        EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
+    }
+}
+
+TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
+    open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    const auto other = rom("other.gba", "POKEMON EMER", "BPEE", ruby_e_table, {5, 0, 6, 0, 7, 0});
+    const Bytes before = testing::read_bytes(other);
+    open(other);
+
+    EXPECT_EQ(text("Label2"), "POKEMON EMER");
+    EXPECT_EQ(text("Label7"), "BPEE");
+    EXPECT_EQ(text("Text7"), "4159172");
+    EXPECT_EQ(list(1)->count(), species_count);
+    EXPECT_EQ(positions(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
+    EXPECT_TRUE(action("save_rom")->isEnabled());
+
+    list(1)->set_position(12);
+    action("save_rom")->trigger();
+    ASSERT_EQ(warnings->texts.size(), 1);
+    EXPECT_TRUE(warnings->texts[0].contains("Es wurde nichts gespeichert."))
+        << warnings->texts[0].toStdString();
+    EXPECT_EQ(testing::read_bytes(other), before);
+}
+
+TEST_F(Form1Test, RevisionWithoutItsOwnTableIsShownButNotRead) {
+    // A later revision of the Japanese Ruby: Text7 names the first release's table, but that is
+    // not where this ROM keeps its starters.
+    const auto file =
+        rom("ruby_j_rev1.gba", "POKEMON RUBY", "AXVJ", 0x3D25C8, {1, 0, 2, 0, 3, 0}, 1);
+    const Bytes before = testing::read_bytes(file);
+    open(file);
+    EXPECT_EQ(text("Label7"), "Japanisch");
+    EXPECT_EQ(text("Text7"), "4007368");
+    EXPECT_EQ(list(1)->count(), species_count);
+    EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
+    list(1)->set_position(1);
+    list(2)->set_position(2);
+    list(3)->set_position(3);
+    action("save_rom")->trigger();
+    EXPECT_EQ(warnings->texts.size(), 1);
+    EXPECT_EQ(testing::read_bytes(file), before);
+}
+
+TEST_F(Form1Test, CancelWithoutEarlierRomStopsAtOpeningTheFile) {
+    open(std::nullopt);
+    EXPECT_EQ(dialog->shown, 1);
+    EXPECT_EQ(text("Label2"), "Keins");
+    EXPECT_FALSE(list(1)->isEnabled());
+    EXPECT_EQ(list(1)->item(0)->text(), "Open ROM");
+    EXPECT_FALSE(action("save_rom")->isEnabled());
+}
+
+TEST_F(Form1Test, CancelAfterAnOpenLoadsTheSameRomAgain) {
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    open(file);
+    list(1)->set_position(40);  // not saved, so the reload shows the stored starter again
+    open(std::nullopt);
+    EXPECT_EQ(text("Label2"), "POKEMON RUBY");
+    EXPECT_EQ(positions(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(list(1)->count(), species_count);
+}
+
+TEST_F(Form1Test, NameOfAMissingFileCreatesItEmpty) {
+    const auto file = dir / "neu.gba";
+    open(file);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(text("Label2"), QString(12, QChar(0)));
+    EXPECT_EQ(text("Label7"), QString(4, QChar(0)));
+    EXPECT_EQ(text("Text7"), "Text7");
+    EXPECT_EQ(list(1)->count(), species_count);
+    EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
+}
+
+TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    open(file);
+    open(dir.path());  // a folder: step 3 fails
+    EXPECT_EQ(text("Label2"), "Keins");
+    EXPECT_EQ(text("Label7"), "");
+    EXPECT_EQ(text("Text7"), "4159172");
+    EXPECT_EQ(positions(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(fields(), QStringList({"1", "0", "2", "0", "3", "0"}));
+    EXPECT_TRUE(action("save_rom")->isEnabled());
+
+    // The dialog now holds the folder's path, not the ROM whose starters are shown.
+    const Bytes before = testing::read_bytes(file);
+    action("save_rom")->trigger();
+    ASSERT_EQ(warnings->texts.size(), 1);
+    EXPECT_TRUE(warnings->texts[0].contains("nicht geladen"));
+    EXPECT_EQ(testing::read_bytes(file), before);
+}
+
+TEST_F(Form1Test, FailedTableReadLeavesTheListsFilledAndTheFieldsEmpty) {
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    FaultyFileSystem faulty;
+    faulty.fail_read_at = ruby_e_table;
+    rom::ScopedFileSystem in_place(faulty);
+    open(file);
+    EXPECT_EQ(text("Label2"), "POKEMON RUBY");
+    EXPECT_EQ(list(1)->count(), species_count);
+    EXPECT_EQ(positions(), (std::vector<int>{-1, -1, -1}));
+    EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
+}
+
+TEST_F(Form1Test, NoFileStaysOpenAfterTheOpenCommand) {
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    open(file);  // whatever Qt opens once is open now
+    const std::size_t open_before = testing::open_descriptors();
+
+    open(file);
+    EXPECT_EQ(testing::open_descriptors(), open_before) << "after a complete open";
+    open(dir.path());
+    EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 3";
+    {
+        FaultyFileSystem faulty;
+        faulty.fail_read_at = ruby_e_table;
+        rom::ScopedFileSystem in_place(faulty);
+        open(file);
+        EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 12";
+        faulty.fail_read_at = 0xA0;
+        open(file);
+        EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 7";
+    }
+    std::filesystem::remove(species_file);
+    open(file);
+    EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 11";
+}
+
+TEST_F(Form1Test, SaveThatCannotWriteSaysSoAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        bool species_file;
+        bool fail_open_for_writing;
+    };
+    const Case cases[] = {
+        {"fields without byte text", 0x400000, false, false},
+        {"table past the end of the file", 0x200, true, false},
+        {"file not writable", 0x400000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.species_file) std::filesystem::remove(species_file);
+        const auto file = dir / "rom.gba";
+        testing::make_rom(file, "POKEMON RUBY", "AXVE", 0, c.size);
+        if (c.size > ruby_e_table) testing::poke(file, ruby_e_table, {1, 0, 2, 0, 3, 0});
+        open(file);
+        const Bytes before = testing::read_bytes(file);
+        warnings->texts.clear();
+
+        FaultyFileSystem faulty;
+        faulty.fail_open_for_writing = c.fail_open_for_writing;
+        rom::ScopedFileSystem in_place(faulty);
+        action("save_rom")->trigger();
+        ASSERT_EQ(warnings->texts.size(), 1);
+        EXPECT_TRUE(warnings->texts[0].endsWith("Es wurde nichts gespeichert."));
+        EXPECT_EQ(testing::read_bytes(file), before);
+        if (!c.species_file) testing::write_text(species_file, "S0\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace kestrivo::windows
