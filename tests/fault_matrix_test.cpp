@@ -1,0 +1,163 @@
+// Every file call of identifying a ROM, reading its starters, saving them and reading the species
+// file fails in turn; each time the failure is reported, no file stays open and the ROM keeps its
+// bytes, or, once the six bytes have been written, holds exactly those six.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "faulty_file_system.h"
+#include "rom/header.h"
+#include "rom/species_file.h"
+#include "rom/starter_table.h"
+#include "test_support.h"
+
+namespace kestrivo::rom {
+namespace {
+
+using testing::Call;
+using testing::FaultyFileSystem;
+
+constexpr std::uint32_t ruby_table = 0x3F76C4;
+constexpr std::uint64_t rom_size = ruby_table + 0x1000;  // the table and a little more
+const std::vector<std::uint8_t> stored{4, 1, 7, 1, 10, 1};
+const std::vector<std::uint8_t> chosen{21, 1, 24, 1, 27, 1};
+const TableTexts chosen_texts{"21", "1", "24", "1", "27", "1"};
+
+Failure failure_of(Call call) {
+    switch (call) {
+        case Call::open: return Failure::open_failed;
+        case Call::read: return Failure::read_failed;
+        case Call::write: return Failure::write_failed;
+        case Call::size: return Failure::read_failed;
+        case Call::flush: return Failure::flush_failed;
+        case Call::close: return Failure::close_failed;
+    }
+    return Failure::open_failed;
+}
+
+template <class T>
+std::optional<Failure> failure_of(const Result<T>& result) {
+    if (result) return std::nullopt;
+    return result.failure();
+}
+
+// What the open command does with the ROM before it reads the species file.
+std::optional<Failure> identify(const std::filesystem::path& path) {
+    Result<File> rom = File::open(path, OpenMode::read_write_create);
+    if (!rom) return rom.failure();
+    Result<Header> header = read_header(*rom);
+    if (!header) return header.failure();
+    return failure_of(rom->close());
+}
+
+class FaultMatrix : public ::testing::Test {
+protected:
+    void SetUp() override {
+        descriptors_before = testing::open_descriptors();
+        make_rom();
+        pristine = testing::read_bytes(rom);
+        written = pristine;
+        std::copy(chosen.begin(), chosen.end(), written.begin() + ruby_table);
+    }
+    void TearDown() override { EXPECT_EQ(testing::open_descriptors(), descriptors_before); }
+
+    void make_rom() {
+        testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
+        testing::poke(rom, ruby_table, stored);
+    }
+
+    // Runs the operation cleanly to learn its calls, then once with each of them failing.
+    void each_fault(const std::function<std::optional<Failure>()>& operation,
+                    const std::function<void(testing::Fault, std::optional<Failure>)>& check) {
+        FaultyFileSystem faulty;
+        ASSERT_EQ(operation(), std::nullopt) << "without a fault";
+        std::vector<testing::Fault> faults = faulty.every_fault();
+        ASSERT_FALSE(faults.empty());
+        for (testing::Fault fault : faults) {
+            SCOPED_TRACE(testing::describe(fault));
+            make_rom();
+            faulty.fail(fault);
+            std::optional<Failure> outcome = operation();
+            ASSERT_TRUE(faulty.failed());
+            EXPECT_EQ(faulty.open_files(), 0u);
+            check(fault, outcome);
+        }
+    }
+
+    testing::TempDir dir;
+    std::filesystem::path rom = dir / "rom.gba";
+    std::vector<std::uint8_t> pristine;  // the ROM as made
+    std::vector<std::uint8_t> written;   // the ROM with the chosen six bytes
+    std::size_t descriptors_before = 0;
+};
+
+TEST_F(FaultMatrix, IdentifyingAndReadingTheStartersReportEveryFaultAndChangeNothing) {
+    const std::function<std::optional<Failure>()> operations[] = {
+        [&] { return identify(rom); },
+        [&] { return failure_of(read_starters(rom, ruby_table)); },
+    };
+    for (const auto& operation : operations) {
+        each_fault(operation, [&](testing::Fault fault, std::optional<Failure> outcome) {
+            EXPECT_EQ(outcome, failure_of(fault.call));
+            EXPECT_TRUE(testing::read_bytes(rom) == pristine);
+        });
+    }
+}
+
+TEST_F(FaultMatrix, SavingWritesAllSixBytesOrNoneAndReportsEveryFault) {
+    each_fault(
+        [&] { return failure_of(write_starters(rom, ruby_table, chosen_texts)); },
+        [&](testing::Fault fault, std::optional<Failure> outcome) {
+            EXPECT_EQ(outcome, failure_of(fault.call));
+            // A failed flush or close comes after the bytes reached the file: they are all there,
+            // and the user is told that the disk may not have them.
+            bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
+            EXPECT_TRUE(testing::read_bytes(rom) == (bytes_went_out ? written : pristine));
+        });
+}
+
+TEST_F(FaultMatrix, ReadingTheSpeciesFileKeepsTheNamesBeforeAFaultAndReportsIt) {
+    // Over one read's worth, so that a fault can hit the first, a middle and the last read.
+    std::string content;
+    for (int k = 0; content.size() < 70'000; ++k) content += "Species" + std::to_string(k) + "\r\n";
+    testing::write_text(dir / "pokemon.ini", content);
+    const std::vector<std::string> all = read_species_list(dir / "pokemon.ini").names;
+
+    SpeciesList list;
+    each_fault(
+        [&] {
+            list = read_species_list(dir / "pokemon.ini");
+            return list.failure;
+        },
+        [&](testing::Fault fault, std::optional<Failure> outcome) {
+            // The size only helps to make room: without it the whole list is still read.
+            EXPECT_EQ(outcome, fault.call == Call::size ? std::nullopt
+                                                        : std::optional(failure_of(fault.call)));
+            ASSERT_LE(list.names.size(), all.size());
+            EXPECT_TRUE(std::equal(list.names.begin(), list.names.end(), all.begin()));
+            if (fault.call == Call::size || fault.call == Call::close) {
+                EXPECT_EQ(list.names, all);
+            }
+        });
+}
+
+TEST_F(FaultMatrix, AReadOnlyRomIsReadButNeverWritten) {
+    FaultyFileSystem faulty;
+    faulty.read_only = true;
+    EXPECT_EQ(read_starters(rom, ruby_table).ok(), true);
+    EXPECT_EQ(write_starters(rom, ruby_table, chosen_texts).failure(), Failure::open_failed);
+    EXPECT_TRUE(testing::read_bytes(rom) == pristine);
+    EXPECT_EQ(faulty.open_files(), 0u);
+}
+
+TEST_F(FaultMatrix, AFolderIsNoRom) {
+    // A folder opens for reading on POSIX systems; the first read then fails.
+    EXPECT_EQ(identify(dir.path()), Failure::open_failed);
+    EXPECT_EQ(read_starters(dir.path(), ruby_table).failure(), Failure::read_failed);
+    Result<File> folder = File::open(dir.path(), OpenMode::read_only);
+    ASSERT_TRUE(folder.ok());
+    EXPECT_EQ(read_header(*folder).failure(), Failure::read_failed);
+}
+
+}  // namespace
+}  // namespace kestrivo::rom

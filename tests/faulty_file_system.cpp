@@ -1,0 +1,77 @@
+#include "faulty_file_system.h"
+
+namespace kestrivo::testing {
+
+std::string describe(Fault fault) {
+    static constexpr std::array<const char*, call_kinds> names{"open",  "read",  "write",
+                                                               "size",  "flush", "close"};
+    return std::string(names[static_cast<std::size_t>(fault.call)]) + " #" +
+           std::to_string(fault.nth) + " fails";
+}
+
+FaultyFileSystem::FaultyFileSystem(rom::FileSystem& real) : real_(real), scope_(*this) {}
+
+void FaultyFileSystem::fail(Fault fault) {
+    fault_ = fault;
+    failed_ = false;
+    calls_ = {};
+}
+
+std::vector<Fault> FaultyFileSystem::every_fault() const {
+    std::vector<Fault> faults;
+    for (std::size_t kind = 0; kind < call_kinds; ++kind) {
+        for (std::size_t nth = 1; nth <= calls_[kind]; ++nth) {
+            faults.push_back({static_cast<Call>(kind), nth});
+        }
+    }
+    return faults;
+}
+
+bool FaultyFileSystem::fails(Call call) {
+    std::size_t nth = ++calls_[index(call)];
+    if (!fault_ || fault_->call != call || fault_->nth != nth) return false;
+    failed_ = true;
+    return true;
+}
+
+auto FaultyFileSystem::open(const std::filesystem::path& path, rom::OpenMode mode)
+    -> std::optional<Handle> {
+    if (fails(Call::open)) return std::nullopt;
+    if (read_only && mode != rom::OpenMode::read_only) return std::nullopt;
+    std::optional<Handle> handle = real_.open(path, mode);
+    if (handle) open_.insert(*handle);
+    return handle;
+}
+
+std::optional<std::size_t> FaultyFileSystem::read(Handle file, std::uint64_t offset,
+                                                  std::span<std::uint8_t> out) {
+    if (fails(Call::read)) return std::nullopt;
+    return real_.read(file, offset, out);
+}
+
+// A failed write writes nothing, as a full disk refuses the whole block.
+bool FaultyFileSystem::write(Handle file, std::uint64_t offset,
+                             std::span<const std::uint8_t> bytes) {
+    if (fails(Call::write)) return false;
+    return real_.write(file, offset, bytes);
+}
+
+std::optional<std::uint64_t> FaultyFileSystem::size(Handle file) {
+    if (fails(Call::size)) return std::nullopt;
+    return real_.size(file);
+}
+
+bool FaultyFileSystem::flush(Handle file) {
+    if (fails(Call::flush)) return false;
+    return real_.flush(file);
+}
+
+// A close that reports failure still gives the handle up, as POSIX and Windows do.
+bool FaultyFileSystem::close(Handle file) {
+    bool failing = fails(Call::close);
+    open_.erase(file);
+    bool closed = real_.close(file);
+    return closed && !failing;
+}
+
+}  // namespace kestrivo::testing
