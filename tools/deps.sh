@@ -11,6 +11,7 @@ packages=(
     libbenchmark-dev               # benchmarks
     fonts-liberation2              # Arial's metrics, standing in for MS Sans Serif and Arial
     g++-mingw-w64-x86-64           # compiles the Windows platform files in a test
+    clang-14 libclang-rt-14-dev    # the fuzzers (libFuzzer) and their sanitizers
 )
 
 missing=()
