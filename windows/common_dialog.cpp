@@ -1,5 +1,7 @@
 #include "windows/common_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QRegularExpression>
@@ -115,7 +117,11 @@ QFileDialog* CommonDialog::dialog() {
 
 void CommonDialog::exec() {
     QFileDialog* shown = dialog();
-    if (shown->exec() != QDialog::Accepted) return;  // a cancel keeps the path returned before
+    const int answer = shown->exec();
+    // Completions of the name typed last can arrive after the dialog closed; their list must not
+    // stay over the main window.
+    for (QCompleter* completer : shown->findChildren<QCompleter*>()) completer->popup()->hide();
+    if (answer != QDialog::Accepted) return;  // a cancel keeps the path returned before
     const QStringList chosen = shown->selectedFiles();
     if (!chosen.isEmpty()) path_ = chosen.first();
 }
