@@ -24,6 +24,23 @@ bool same(const char* a, const char* b) {
     return a && b && std::strcmp(a, b) == 0;
 }
 
+// An image control. It reads its picture when it first shows, so that pictures hidden at start
+// cost nothing until then.
+class ImageBox final : public QLabel {
+  public:
+    ImageBox(const char* picture, QWidget* parent)
+        : QLabel(parent), picture_(QString::fromUtf8(picture)) {}
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        if (pixmap().isNull()) setPixmap(QPixmap(picture_));
+        QLabel::showEvent(event);
+    }
+
+  private:
+    QString picture_;
+};
+
 QLabel* make_label(const ControlRow& row, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(row.text), parent);
     label->setTextFormat(Qt::PlainText);  // a ROM title is shown as it is, never as markup
@@ -49,11 +66,8 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
     switch (row.kind) {
         case Kind::label:
             return make_label(row, parent);
-        case Kind::image: {
-            auto* image = new QLabel(parent);
-            image->setPixmap(QPixmap(QString::fromUtf8(row.text)));
-            return image;
-        }
+        case Kind::image:
+            return new ImageBox(row.text, parent);
         case Kind::frame:
             return new QGroupBox(QString::fromUtf8(row.text), parent);
         case Kind::list_box: {
@@ -70,11 +84,16 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
 }  // namespace
 
 QFont standard_font() {
-    // Where MS Sans Serif is missing, DejaVu Sans Condensed at the same size is as tall and about
-    // as wide, so the design's texts fit their boxes.
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+#ifdef Q_OS_WIN
+    font.setFamily(QStringLiteral("MS Sans Serif"));
+#else
+    // MS Sans Serif is a Windows face. DejaVu Sans Condensed at the same size is as tall and about
+    // as wide, so the design's texts fit their boxes; naming it alone spares a search for the
+    // missing face at start-up.
+    font.setFamily(QStringLiteral("DejaVu Sans"));
     font.setStretch(QFont::Condensed);
+#endif
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     return font;

@@ -4,6 +4,8 @@ namespace kestrivo::windows {
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text; laying out hundreds of names then needs no measuring.
+    setUniformItemSizes(true);
     // Every move of the selected row, by mouse, keyboard or code, and also the emptying of the
     // list, ends in a selection change.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -1,0 +1,111 @@
+// The main window's open command without the dialog, and the cold start of the program against a
+// bare Qt window in the same run.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "windows/form1.h"
+
+extern char** environ;
+
+namespace {
+
+using kestrivo::windows::Form1;
+using kestrivo::windows::Form1Outside;
+
+class FixedDialog final : public kestrivo::windows::OpenFileDialog {
+  public:
+    explicit FixedDialog(QString path) : path_(std::move(path)) {}
+    void exec() override {}
+    QString path() const override { return path_; }
+
+  private:
+    QString path_;
+};
+
+class NoWarnings final : public kestrivo::windows::WarningBox {
+  public:
+    void warn(QWidget*, const QString&, const QString&) override {}
+};
+
+// The English Ruby 1.0 with Treecko, Torchic and Mudkip in its table; sparse, 16 MiB.
+std::filesystem::path make_rom() {
+    const auto file = std::filesystem::temp_directory_path() / "kestrivo-open-bench.gba";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.seekp(0xA0);
+        out << "POKEMON RUBYAXVE";
+        out.seekp(0x3F76C4);
+        const char table[] = {21, 1, 24, 1, 27, 1};
+        out.write(table, sizeof table);
+    }
+    std::filesystem::resize_file(file, 16 * 1024 * 1024);
+    return file;
+}
+
+// Header, 411 names into three lists, the starter table and the exchange that selects them.
+void BM_open_command(benchmark::State& state) {
+    const auto rom = make_rom();
+    Form1 form(Form1Outside{std::make_unique<FixedDialog>(QString::fromStdString(rom.string())),
+                            std::make_unique<NoWarnings>(), KESTRIVO_SHIPPED_SPECIES_FILE});
+    QAction* load_rom = form.findChild<QAction*>(QStringLiteral("load_rom"));
+    for (auto _ : state) load_rom->trigger();
+    auto* list = form.findChild<QListWidget*>(QStringLiteral("List3"));
+    if (list->count() != 411 || list->currentRow() != 282) state.SkipWithError("open went wrong");
+    std::filesystem::remove(rom);
+}
+BENCHMARK(BM_open_command)->Unit(benchmark::kMillisecond);
+
+// Runs the start probe to a shown window; the time is the whole process, the peak its memory.
+void start_window(benchmark::State& state, const char* which) {
+    long peak_kib = 0;
+    double cpu_seconds = 0;  // the probe's own, less shaken by other work on the machine
+    for (auto _ : state) {
+        char* argv[] = {const_cast<char*>(KESTRIVO_START_PROBE), const_cast<char*>(which), nullptr};
+        pid_t child;
+        if (posix_spawn(&child, KESTRIVO_START_PROBE, nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start the probe");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("probe failed");
+        peak_kib = std::max(peak_kib, usage.ru_maxrss);
+        cpu_seconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    state.counters["peak_KiB"] = static_cast<double>(peak_kib);
+    state.counters["probe_cpu_ms"] =
+        benchmark::Counter(cpu_seconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(start_window, bare_qt_window, "bare")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(start_window, bare_window_with_text, "text")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(start_window, kestrivo_form1, "form1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Headless unless a display is asked for; the probes inherit the choice.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,35 @@
+// Starts one window and ends as soon as it is on the screen, so that the start-up benchmark can
+// time and weigh the whole process: "bare" is an empty Qt window of the same size, "text" the
+// same with one line of text (the cost of the first font), "form1" the main window as the
+// program starts it.
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWindow>
+#include <cstring>
+#include <memory>
+
+#include "windows/form1.h"
+#include "windows/program.h"
+
+int main(int argc, char* argv[]) {
+    const char* which = argc > 1 ? argv[1] : "form1";
+    QApplication app(argc, argv);
+    std::unique_ptr<QWidget> window;
+    if (std::strcmp(which, "form1") != 0) {
+        window = std::make_unique<QWidget>();
+        window->resize(560, 349);
+        if (std::strcmp(which, "text") == 0) new QLabel(QStringLiteral("Keins"), window.get());
+    } else {
+        kestrivo::windows::prepare_application(app);
+        window = std::make_unique<kestrivo::windows::Form1>();
+    }
+    window->show();
+    // Done once the window is exposed and its first frame has been painted.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (window->windowHandle() && window->windowHandle()->isExposed()) QApplication::quit();
+    });
+    poll.start(0);
+    return QApplication::exec();
+}
