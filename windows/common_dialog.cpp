@@ -4,6 +4,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <algorithm>
@@ -61,6 +62,29 @@ class PatternProxy final : public QSortFilterProxyModel {
     QStringList patterns_;
 };
 
+// The file dialog with one habit of the system's own: a name with wildcards, typed and confirmed,
+// lists the files it matches instead of naming a file.
+class RomFileDialog final : public QFileDialog {
+  public:
+    RomFileDialog(QWidget* owner, PatternProxy* proxy) : QFileDialog(owner, title), proxy_(proxy) {
+        proxy_->setParent(this);
+    }
+
+    void accept() override {
+        auto* name_box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = name_box ? name_box->text() : QString();
+        if (!typed.contains(QLatin1Char('*')) && !typed.contains(QLatin1Char('?'))) {
+            QFileDialog::accept();
+            return;
+        }
+        proxy_->set_patterns(typed.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        name_box->clear();
+    }
+
+  private:
+    PatternProxy* proxy_;
+};
+
 }  // namespace
 
 std::vector<FilterEntry> parse_filter(const QString& text) {
@@ -86,7 +110,8 @@ CommonDialog::~CommonDialog() = default;
 
 QFileDialog* CommonDialog::dialog() {
     if (dialog_) return dialog_;
-    dialog_ = new QFileDialog(owner_, title);
+    auto* proxy = new PatternProxy;
+    dialog_ = new RomFileDialog(owner_, proxy);
     // Qt's own dialog, so it looks and speaks the same on every desktop.
     dialog_->setOption(QFileDialog::DontUseNativeDialog);
     dialog_->setAcceptMode(QFileDialog::AcceptOpen);
@@ -98,7 +123,6 @@ QFileDialog* CommonDialog::dialog() {
     for (const FilterEntry& entry : entries) names << entry.display_name;
     dialog_->setNameFilters(names);
 
-    auto* proxy = new PatternProxy(dialog_);
     proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
     dialog_->setProxyModel(proxy);
     auto* files = static_cast<QFileSystemModel*>(proxy->sourceModel());

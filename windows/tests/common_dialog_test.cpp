@@ -105,8 +105,17 @@ TEST_F(CommonDialogTest, FilterEntriesListTheFilesTheirPatternsName) {
         EXPECT_EQ(listed(shown), QStringList({"a.gba", "b.AGB", "c.txt", "noext"}));
         QTest::keyClick(types, Qt::Key_Up);
         EXPECT_EQ(listed(shown), QStringList({"a.gba", "b.AGB"}));
+
+        // A typed wildcard lists what it matches; it names no file.
+        auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(name_box, "*.txt");
+        QTest::keyClick(name_box, Qt::Key_Return);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(listed(shown), QStringList({"c.txt"}));
         shown->reject();
     });
+    EXPECT_EQ(dialog.path(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "*.txt"));
 }
 
 }  // namespace
