@@ -90,11 +90,9 @@ void Form1::open_rom() {
 void Form1::show_header(const rom::Header& header) {
     ui_.Label2->setText(from_ansi(header.title));
     ui_.Label7->setText(from_ansi(header.language));
-    // Text7 names the table of the first release with this title and language, and keeps its text
-    // for any other ROM. Reading and saving use the table of this ROM's own revision.
-    if (std::optional<std::uint32_t> first = rom::table_offset(header.title, header.language, 0)) {
-        ui_.Text7->setText(QString::number(*first));
-    }
+    // Text7 keeps its text for a ROM whose table we do not know; reading and saving then use no
+    // offset at all, never the one an earlier ROM left there.
+    if (header.table_offset) ui_.Text7->setText(QString::number(*header.table_offset));
     table_offset_ = header.table_offset;
 }
 

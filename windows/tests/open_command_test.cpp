@@ -139,15 +139,36 @@ TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
     EXPECT_EQ(testing::read_bytes(other), before);
 }
 
+TEST_F(Form1Test, LaterEnglishRevisionIsReadAndSavedAtItsOwnTable) {
+    // Sapphire 1.2 keeps other game data where 1.0 keeps its starters.
+    const std::uint64_t first_release_table = 0x3F771C;
+    const std::uint64_t own_table = 0x3F773C;
+    const auto file = rom("sapp_e_rev2.gba", "POKEMON SAPP", "AXPE", own_table,
+                          {21, 1, 24, 1, 27, 1}, 2);
+    testing::poke(file, first_release_table, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF});
+    const Bytes before = testing::read_bytes(file);
+    open(file);
+    EXPECT_EQ(text("Text7"), "4159292");
+    EXPECT_EQ(fields(), QStringList({"21", "1", "24", "1", "27", "1"}));
+
+    list(2)->set_position(1);
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty());
+    const Bytes after = testing::read_bytes(file);
+    expect_only_table_changed(before, after, own_table);
+    EXPECT_EQ(Bytes(after.begin() + own_table, after.begin() + own_table + 6),
+              (Bytes{21, 1, 1, 0, 27, 1}));
+}
+
 TEST_F(Form1Test, RevisionWithoutItsOwnTableIsShownButNotRead) {
-    // A later revision of the Japanese Ruby: Text7 names the first release's table, but that is
-    // not where this ROM keeps its starters.
+    // A later revision of the Japanese Ruby: the first release's table is not where this ROM
+    // keeps its starters, so nothing names a table.
     const auto file =
         rom("ruby_j_rev1.gba", "POKEMON RUBY", "AXVJ", 0x3D25C8, {1, 0, 2, 0, 3, 0}, 1);
     const Bytes before = testing::read_bytes(file);
     open(file);
     EXPECT_EQ(text("Label7"), "Japanisch");
-    EXPECT_EQ(text("Text7"), "4007368");
+    EXPECT_EQ(text("Text7"), "Text7");
     EXPECT_EQ(list(1)->count(), species_count);
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
     list(1)->set_position(1);
