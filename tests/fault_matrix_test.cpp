@@ -71,7 +71,7 @@ protected:
                     const std::function<void(testing::Fault, std::optional<Failure>)>& check) {
         FaultyFileSystem faulty;
         ASSERT_EQ(operation(), std::nullopt) << "without a fault";
-        std::vector<testing::Fault> faults = faulty.every_fault();
+        std::vector<testing::Fault> faults = faulty.calls_made();
         ASSERT_FALSE(faults.empty());
         for (testing::Fault fault : faults) {
             SCOPED_TRACE(testing::describe(fault));

@@ -15,20 +15,12 @@ void FaultyFileSystem::fail(Fault fault) {
     fault_ = fault;
     failed_ = false;
     calls_ = {};
-}
-
-std::vector<Fault> FaultyFileSystem::every_fault() const {
-    std::vector<Fault> faults;
-    for (std::size_t kind = 0; kind < call_kinds; ++kind) {
-        for (std::size_t nth = 1; nth <= calls_[kind]; ++nth) {
-            faults.push_back({static_cast<Call>(kind), nth});
-        }
-    }
-    return faults;
+    made_.clear();
 }
 
 bool FaultyFileSystem::fails(Call call) {
     std::size_t nth = ++calls_[index(call)];
+    made_.push_back({call, nth});
     if (!fault_ || fault_->call != call || fault_->nth != nth) return false;
     failed_ = true;
     return true;

@@ -28,7 +28,7 @@ class FaultyFileSystem final : public rom::FileSystem {
 public:
     explicit FaultyFileSystem(rom::FileSystem& real = rom::native_file_system());
 
-    // Makes that call fail, and no other; replaces the fault set before and restarts the counts.
+    // Makes that call fail, and no other; replaces the fault set before and starts counting anew.
     void fail(Fault fault);
     // Every open for writing fails, as for a file that the user may only read.
     bool read_only = false;
@@ -38,8 +38,8 @@ public:
     // Whether the fault set with fail() has happened.
     bool failed() const { return failed_; }
 
-    // Every fault there is for a run that made these calls: each call of each kind in turn.
-    std::vector<Fault> every_fault() const;
+    // Every call since the fault was set, in order: the faults there are for a run like that one.
+    const std::vector<Fault>& calls_made() const { return made_; }
 
     std::optional<Handle> open(const std::filesystem::path& path, rom::OpenMode mode) override;
     std::optional<std::size_t> read(Handle file, std::uint64_t offset,
@@ -57,6 +57,7 @@ private:
     rom::FileSystem& real_;
     rom::ScopedFileSystem scope_;
     std::array<std::size_t, call_kinds> calls_{};
+    std::vector<Fault> made_;
     std::optional<Fault> fault_;
     bool failed_ = false;
     std::set<Handle> open_;
