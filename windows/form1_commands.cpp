@@ -18,6 +18,9 @@ namespace {
 
 const QString save_title = QStringLiteral("ROM Speichern");
 const QString nothing_saved = QStringLiteral("Es wurde nichts gespeichert.");
+const QString maybe_not_on_disk = QStringLiteral(
+    "Die neuen Starter stehen in der Datei, sind aber vielleicht nicht sicher auf dem "
+    "Datenträger.");
 const QString other_rom = QStringLiteral(
     "Die zuletzt gewählte Datei wurde nicht geladen; die angezeigten Starter gehören zu einer "
     "anderen Datei.");
@@ -107,7 +110,13 @@ void Form1::save_rom_click() {
     const rom::Status written = rom::write_starters(file_path(path), table_offset_, texts);
     if (written) return;
     const std::string_view reason = rom::german_reason(written.failure());
-    refuse_save(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
+    const QString text = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+    // A flush or a close fails only after all six bytes went to the file.
+    if (written.failure() == rom::Failure::flush_failed ||
+        written.failure() == rom::Failure::close_failed) {
+        return warnings_->warn(this, save_title, text + QLatin1Char('\n') + maybe_not_on_disk);
+    }
+    refuse_save(text);
 }
 
 void Form1::refuse_save(const QString& reason) {

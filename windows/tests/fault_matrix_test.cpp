@@ -169,6 +169,44 @@ TEST_F(FaultMatrix, OpenStopsWhereAFileCallFailsAndTheNextOpenWorks) {
     }
 }
 
+TEST_F(FaultMatrix, SaveThatFailsSaysSoAndWritesAllSixBytesOrNone) {
+    open(ruby);
+    list(1)->set_position(4);  // species value 4: the bytes 4 and 0
+    const Bytes before = testing::read_bytes(ruby);
+    Bytes saved = before;
+    saved[ruby_e_table] = 4;
+    saved[ruby_e_table + 1] = 0;
+
+    std::vector<Fault> calls;
+    {
+        FaultyFileSystem learn;
+        action("save_rom")->trigger();
+        calls = learn.calls_made();
+    }
+    ASSERT_TRUE(warnings->texts.isEmpty());
+    ASSERT_EQ(testing::read_bytes(ruby), saved);
+
+    for (const Fault& fault : calls) {
+        SCOPED_TRACE(testing::describe(fault));
+        testing::write_bytes(ruby, before);
+        warnings->texts.clear();
+        {
+            FaultyFileSystem faulty;
+            faulty.fail(fault);
+            action("save_rom")->trigger();
+            ASSERT_TRUE(faulty.failed());
+            EXPECT_EQ(faulty.open_files(), 0u);
+        }
+        ASSERT_EQ(warnings->texts.size(), 1);
+        const QString& warning = warnings->texts[0];
+        // A flush or close fails after the six bytes went to the file: they are all there, and
+        // the warning must not say otherwise.
+        bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
+        EXPECT_EQ(testing::read_bytes(ruby), bytes_went_out ? saved : before);
+        EXPECT_EQ(warning.endsWith(nothing_saved), !bytes_went_out) << warning.toStdString();
+    }
+}
+
 TEST_F(FaultMatrix, SaveIntoARomThatChangedOnDiskSaysWhyAndChangesNothing) {
     struct Case {
         const char* what;
