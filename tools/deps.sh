@@ -6,7 +6,6 @@ packages=(
     cmake make g++                 # the build
     qt6-base-dev                   # Qt 6 Widgets
     qt6-translations-l10n          # German texts in Qt's own dialogs
-    fonts-dejavu-extra             # the condensed face that stands in for MS Sans Serif
     libgtest-dev libgmock-dev      # tests
     libbenchmark-dev               # benchmarks
     fonts-liberation2              # Arial's metrics, standing in for MS Sans Serif and Arial

@@ -83,22 +83,6 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
 
 }  // namespace
 
-QFont standard_font() {
-    QFont font;
-#ifdef Q_OS_WIN
-    font.setFamily(QStringLiteral("MS Sans Serif"));
-#else
-    // MS Sans Serif is a Windows face. DejaVu Sans Condensed at the same size is as tall and about
-    // as wide, so the design's texts fit their boxes; naming it alone spares a search for the
-    // missing face at start-up.
-    font.setFamily(QStringLiteral("DejaVu Sans"));
-    font.setStretch(QFont::Condensed);
-#endif
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    return font;
-}
-
 void build_controls(QWidget* window, const char* window_name, std::span<const ControlRow> rows) {
     for (const ControlRow& row : rows) {
         QWidget* parent = same(row.parent, window_name)

@@ -17,8 +17,6 @@ constexpr int px(int twips) {
     return twips / 15;
 }
 
-// MS Sans Serif 8.25 pt, or the nearest sans-serif face where it is missing.
-QFont standard_font();
 
 enum class Kind { label, image, frame, list_box, text_box };
 

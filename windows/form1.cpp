@@ -15,6 +15,7 @@
 #include "windows/controls.h"
 #include "windows/info_windows.h"
 #include "windows/list_box.h"
+#include "windows/look.h"
 
 namespace kestrivo::windows {
 
@@ -43,7 +44,7 @@ Form1::Form1(Form1Outside outside)
 
     setWindowTitle(QStringLiteral("Kestrivo R/S - Varn Version"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/kestrivo.ico")));
-    setFont(standard_font());
+    setFont(font_of(Face::standard));
     ui_ = build_form1(this);
     slots_ = {{{ui_.List1, ui_.Text1, ui_.Text2},
                {ui_.List2, ui_.Text3, ui_.Text4},

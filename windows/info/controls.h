@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "windows/look.h"
+
 class QFont;
 class QLabel;
 class QWidget;
@@ -30,13 +32,6 @@ constexpr QRect pixels(Box box) {
     return {pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height)};
 }
 
-enum class Face {
-    standard,       // MS Sans Serif 8.25 pt, every control without a font of its own
-    standard_bold,  // the same, bold
-    link,           // the same, underlined
-    name,           // MS Sans Serif 13.5 pt
-    title,          // Arial 14.25 pt
-};
 
 enum class Ink { standard, black, link_blue };
 enum class Fill { transparent, opaque };
@@ -59,8 +54,6 @@ struct LabelRow {
     const char* text = "";       // UTF-8
     const char* link = nullptr;  // the pointer picture of a mail link; none: a plain label
 };
-
-QFont font_of(Face face);
 
 // Makes a top-level window of a fixed client size, with a title bar that has the system menu and
 // the close button but no minimise and no maximise button, and the standard font.

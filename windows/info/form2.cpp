@@ -10,7 +10,6 @@ namespace kestrivo {
 
 namespace {
 
-using info::Face;
 using info::Fill;
 using info::FrameRow;
 using info::LabelRow;

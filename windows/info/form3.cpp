@@ -14,7 +14,6 @@ namespace kestrivo {
 namespace {
 
 using info::Box;
-using info::Face;
 using info::Fill;
 using info::FrameRow;
 using info::Ink;
