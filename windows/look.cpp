@@ -1,6 +1,5 @@
 #include "windows/look.h"
 
-#include <QFontInfo>
 #include <QStringList>
 #include <cmath>
 
@@ -14,21 +13,28 @@ int pixel_size(double points) {
     return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
-// The designed face where the system has it, else Liberation Sans, which has Arial's metrics.
+// Liberation Sans has Arial's metrics. Windows has the designed faces; elsewhere only the stand-in
+// is named, which spares a search through the system's fonts for faces that are not there.
 QFont font(const QStringList& designed, double points) {
     QFont result;
-    result.setFamilies(designed + QStringList{"Liberation Sans", "Arial"});
+#ifdef Q_OS_WIN
+    result.setFamilies(designed + QStringList{QStringLiteral("Arial")});
+#else
+    Q_UNUSED(designed);
+    result.setFamilies({QStringLiteral("Liberation Sans")});
+#endif
     result.setStyleHint(QFont::SansSerif);
     result.setPixelSize(pixel_size(points));
     return result;
 }
 
 QFont ms_sans_serif(double points) {
-    const QStringList designed{"MS Sans Serif", "Microsoft Sans Serif"};
-    QFont result = font(designed, points);
-    // MS Sans Serif runs about 4 % narrower than Arial; a stand-in drawn that much narrower breaks
-    // the texts into the same lines as the designed face does in the same boxes.
-    if (!designed.contains(QFontInfo(result).family())) result.setStretch(96);
+    QFont result = font({QStringLiteral("MS Sans Serif")}, points);
+#ifndef Q_OS_WIN
+    // MS Sans Serif runs about 4 % narrower than Arial; the stand-in drawn that much narrower
+    // breaks the texts into the same lines as the designed face does in the same boxes.
+    result.setStretch(96);
+#endif
     return result;
 }
 
@@ -49,7 +55,7 @@ QFont font_of(Face face) {
             result = ms_sans_serif(13.5);
             break;
         case Face::title:
-            result = font({"Arial"}, 14.25);
+            result = font({QStringLiteral("Arial")}, 14.25);
             break;
     }
     return result;
