@@ -12,6 +12,18 @@ constexpr std::array<std::uint8_t, 3> utf8_bom{0xEF, 0xBB, 0xBF};
 
 bool is_blank(std::uint8_t byte) { return byte == ' ' || byte == '\t'; }
 bool is_line_end(std::uint8_t byte) { return byte == '\n' || byte == '\r'; }
+
+bool is_continuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0) == 0x80; }
+
+// Drops the start of a character that the length cap cut off, so the name stays valid UTF-8.
+void drop_cut_character(std::string& name) {
+    std::size_t lead = name.size();
+    while (lead > 0 && name.size() - lead < 3 && is_continuation(name[lead - 1])) --lead;
+    if (lead-- == 0) return;
+    const auto byte = static_cast<std::uint8_t>(name[lead]);
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (name.size() - lead < length) name.resize(lead);
+}
 }  // namespace
 
 void SpeciesParser::feed(std::span<const std::uint8_t> bytes) {
@@ -35,8 +47,8 @@ void SpeciesParser::finish() {
         started_ = true;
         for (std::size_t k = 0; k < bom_matched_; ++k) take(utf8_bom[k]);
     }
-    if (state_ == State::unquoted) end_field(false);
-    if (state_ == State::quoted) end_field(true);
+    if (state_ == State::unquoted) end_field(Field::unquoted);
+    if (state_ == State::quoted) end_field(Field::open_quote);
     state_ = State::before_field;
 }
 
@@ -53,19 +65,19 @@ void SpeciesParser::take(std::uint8_t byte) {
             break;
         case State::unquoted:
             if (byte == ',' || is_line_end(byte)) {
-                end_field(false);
+                end_field(Field::unquoted);
                 state_ = State::before_field;
                 return;
             }
             break;
         case State::quoted:
             if (byte == '"') {
-                end_field(true);
+                end_field(Field::closed_quote);
                 state_ = State::after_quote;
                 return;
             }
             if (is_line_end(byte)) {
-                end_field(true);
+                end_field(Field::open_quote);
                 state_ = State::before_field;
                 return;
             }
@@ -80,9 +92,13 @@ void SpeciesParser::take(std::uint8_t byte) {
     }
 }
 
-void SpeciesParser::end_field(bool quoted) {
-    if (!quoted) field_.resize(field_.size() - trailing_blanks_);
-    if (quoted || !field_.empty()) names_.push_back(utf8_ ? field_ : ansi_to_utf8(field_));
+void SpeciesParser::end_field(Field kind) {
+    if (kind == Field::unquoted) field_.resize(field_.size() - trailing_blanks_);
+    if (utf8_ && field_.size() == max_name_bytes) drop_cut_character(field_);
+    // Only a closed pair of quotes stands for an empty name; a stray quote is no name.
+    if (kind == Field::closed_quote || !field_.empty()) {
+        names_.push_back(utf8_ ? field_ : ansi_to_utf8(field_));
+    }
     field_.clear();
     trailing_blanks_ = 0;
 }

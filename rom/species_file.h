@@ -30,7 +30,7 @@ struct SpeciesList {
 // Blanks before and after an unquoted field are dropped; a field in double quotes keeps its commas
 // and blanks and may be empty, and text after its closing quote is ignored. An unquoted empty
 // field (a blank line, two commas in a row, line ends after the last name) gives no name. A quote
-// left open ends at the line end. A file that starts with a UTF-8 byte-order mark is UTF-8, any
+// left open ends at the line end; with nothing after it, it gives no name either. A file that starts with a UTF-8 byte-order mark is UTF-8, any
 // other is in the ANSI code page.
 class SpeciesParser {
 public:
@@ -43,9 +43,10 @@ public:
 
 private:
     enum class State { before_field, unquoted, quoted, after_quote };
+    enum class Field { unquoted, closed_quote, open_quote };
 
     void take(std::uint8_t byte);
-    void end_field(bool quoted);
+    void end_field(Field kind);
 
     State state_ = State::before_field;
     std::size_t bom_matched_ = 0;  // bytes of a byte-order mark seen at the start

@@ -38,6 +38,7 @@ TEST(ReadSpeciesList, SplitsFieldsAtCommasAndLineEnds) {
         {"an empty quoted name is a name", "\"\",Torchic", {"", "Torchic"}},
         {"text after a closing quote goes", "\"Treecko\" tail,Torchic", {"Treecko", "Torchic"}},
         {"an open quote ends at the line end", "\"Treecko\nTorchic", {"Treecko", "Torchic"}},
+        {"a stray quote is no name", "Bulbasaur\r\n\"\r\nIvysaur\n\"", {"Bulbasaur", "Ivysaur"}},
         {"a quote inside a name stays", "Farfetch\"d\n", {"Farfetch\"d"}},
         {"Windows-1252 letters", "Pok\xE9mon\n", {"Pokémon"}},
         {"a UTF-8 file with a byte-order mark", "\xEF\xBB\xBFPokémon\nTorchic", {"Pokémon", "Torchic"}},
@@ -53,7 +54,7 @@ TEST(ReadSpeciesList, SplitsFieldsAtCommasAndLineEnds) {
 }
 
 TEST(ReadSpeciesList, AFileWithoutANameIsAFailure) {
-    for (const char* content : {"", "\r\n", " , ,\n\n", "\xEF\xBB\xBF"}) {
+    for (const char* content : {"", "\r\n", " , ,\n\n", "\xEF\xBB\xBF", "\""}) {
         SCOPED_TRACE('"' + std::string(content) + '"');
         SpeciesList list = read_text(content);
         EXPECT_EQ(list.failure, Failure::no_species);
@@ -79,6 +80,12 @@ TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
 
     list = read_text(std::string(100'000, 'x') + "\nTorchic");
     EXPECT_EQ(list.names, (Names{std::string(max_name_bytes, 'x'), "Torchic"}));
+
+    // A UTF-8 name is cut before a character that does not fit whole.
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string fits(max_name_bytes - 2, 'x');
+    list = read_text(bom + fits + "é\n" + fits + "xé\n" + fits + "€\n");
+    EXPECT_EQ(list.names, (Names{fits + "é", fits + "x", fits}));
 }
 
 TEST(ShippedSpeciesFile, NamesEveryStoredSpeciesValue) {
