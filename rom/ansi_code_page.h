@@ -6,7 +6,8 @@
 namespace kestrivo::rom {
 
 // Text in the system's ANSI code page: the code page of Windows where there is one, Windows-1252
-// everywhere else. Every byte stands for one character, a zero byte for U+0000.
+// everywhere else. A zero byte stands for U+0000; in a double-byte code page two bytes may make
+// one character.
 std::string ansi_to_utf8(std::string_view bytes);
 
 // The reverse; a character the code page lacks becomes '?', as Windows does it.

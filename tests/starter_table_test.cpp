@@ -75,6 +75,12 @@ TEST_F(StarterTable, AWrongTableOffsetOrAShortFileIsNeitherReadNorWritten) {
     EXPECT_TRUE(testing::read_bytes(rom) == before);
     // Reading past the end gives zeros, as for the header.
     EXPECT_EQ(*read_starters(rom, ruby_table), (TableTexts{"0", "0", "0", "0", "0", "0"}));
+
+    // A table that ends with the file still fits.
+    std::filesystem::resize_file(rom, ruby_table + 6);
+    ASSERT_TRUE(write_starters(rom, ruby_table, starters).ok());
+    EXPECT_EQ(std::filesystem::file_size(rom), ruby_table + 6);
+    EXPECT_EQ(*read_starters(rom, ruby_table), starters);
 }
 
 TEST_F(StarterTable, ATextThatIsNoByteTextStopsTheWholeWrite) {

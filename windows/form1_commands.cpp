@@ -29,9 +29,11 @@ std::filesystem::path file_path(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
-// Header bytes as text, zero bytes kept as U+0000.
+// Header bytes as text, one character per byte (a double-byte code page would pair them), zero
+// bytes kept as U+0000.
 QString from_ansi(const std::string& bytes) {
-    const std::string text = rom::ansi_to_utf8(bytes);
+    std::string text;
+    for (char byte : bytes) text += rom::ansi_to_utf8(std::string_view(&byte, 1));
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
