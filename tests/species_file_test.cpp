@@ -71,6 +71,14 @@ TEST(ReadSpeciesList, AMissingFileIsAFailureAndLeavesNothingOpen) {
     EXPECT_EQ(testing::open_descriptors(), before);
 }
 
+TEST(ReadSpeciesList, AFolderWithNonAsciiLettersWorks) {
+    TempDir dir;
+    const std::filesystem::path folder = dir.path() / u8"Pokémon – Werkzeug";
+    std::filesystem::create_directory(folder);
+    testing::write_text(folder / "pokemon.ini", "Treecko\r\nTorchic");
+    EXPECT_EQ(read_species_list(folder / "pokemon.ini").names, (Names{"Treecko", "Torchic"}));
+}
+
 TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
     std::string many;
     for (std::size_t k = 0; k < max_species + 10; ++k) many += "n" + std::to_string(k) + "\n";
