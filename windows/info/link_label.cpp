@@ -24,4 +24,10 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (click) emit clicked();
 }
 
+// The second press of a double click is no click of its own: a double click opens one link.
+void LinkLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressed_ = false;
+    event->accept();
+}
+
 }  // namespace kestrivo::info

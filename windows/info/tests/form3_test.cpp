@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -77,6 +78,26 @@ TEST_F(Form3Test, EachClickOnALinkHandsOnExactlyOneMailtoLink) {
             EXPECT_TRUE(window.isVisible());
         }
     }
+}
+
+TEST_F(Form3Test, ADoubleClickOnALinkHandsOnOneLink) {
+    std::vector<std::string> handed;
+    Form3 window([&handed](const std::string& link) { handed.push_back(link); });
+    window.show();
+    auto* label = window.findChild<QLabel*>("Label6");
+    ASSERT_NE(label, nullptr);
+
+    // What the system delivers for a double click: the second press comes with a double click.
+    const QPointF at = label->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, label->mapToGlobal(at), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &event);
+    }
+    EXPECT_EQ(handed, std::vector<std::string>{links[0].link});
 }
 
 TEST_F(Form3Test, APressThatEndsOutsideTheLinkOpensNothing) {
