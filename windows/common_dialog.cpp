@@ -15,9 +15,11 @@ namespace {
 
 // The dialog's settings, fixed at design.
 const QString title = QStringLiteral("Pokémon R/S ROM öffnen...");
-const QString filter =
+const QString filter_text =
     QStringLiteral("GameBoy Advance ROMs (*.gba;*.agb)|*.agb;*.gba|Alle Dateien (*.*)|*.*");
 const QString accept_label = QStringLiteral("Öffnen");
+// The file name the dialog offers until it has returned a path.
+const QString initial_name = QStringLiteral("*.agb;*.gba");
 
 // Lists the folders and the files that match the patterns of the chosen filter entry, folders
 // first, as the dialog would sort them itself.
@@ -66,23 +68,38 @@ class PatternProxy final : public QSortFilterProxyModel {
 // lists the files it matches instead of naming a file.
 class RomFileDialog final : public QFileDialog {
   public:
-    RomFileDialog(QWidget* owner, PatternProxy* proxy) : QFileDialog(owner, title), proxy_(proxy) {
+    RomFileDialog(QWidget* owner, PatternProxy* proxy)
+        : QFileDialog(owner, title), proxy_(proxy), entries_(parse_filter(filter_text)) {
         proxy_->setParent(this);
     }
 
+    const std::vector<FilterEntry>& entries() const { return entries_; }
+
+    // Qt reads patterns out of the display name whenever an entry is chosen, and would hide
+    // everything with them; the proxy filters instead, so the model's own filter is emptied again.
+    void use_entry(const QString& name) {
+        static_cast<QFileSystemModel*>(proxy_->sourceModel())->setNameFilters({});
+        for (const FilterEntry& entry : entries_) {
+            if (entry.display_name == name) proxy_->set_patterns(entry.patterns);
+        }
+    }
+
+    QLineEdit* name_box() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
     void accept() override {
-        auto* name_box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        const QString typed = name_box ? name_box->text() : QString();
+        QLineEdit* box = name_box();
+        const QString typed = box ? box->text() : QString();
         if (!typed.contains(QLatin1Char('*')) && !typed.contains(QLatin1Char('?'))) {
             QFileDialog::accept();
             return;
         }
         proxy_->set_patterns(typed.split(QLatin1Char(';'), Qt::SkipEmptyParts));
-        name_box->clear();
+        box->clear();
     }
 
   private:
     PatternProxy* proxy_;
+    std::vector<FilterEntry> entries_;
 };
 
 }  // namespace
@@ -111,36 +128,33 @@ CommonDialog::~CommonDialog() = default;
 QFileDialog* CommonDialog::dialog() {
     if (dialog_) return dialog_;
     auto* proxy = new PatternProxy;
-    dialog_ = new RomFileDialog(owner_, proxy);
+    auto* made = new RomFileDialog(owner_, proxy);
+    dialog_ = made;
     // Qt's own dialog, so it looks and speaks the same on every desktop.
-    dialog_->setOption(QFileDialog::DontUseNativeDialog);
-    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog_->setFileMode(QFileDialog::AnyFile);  // a name for a file that does not exist is fine
-    dialog_->setLabelText(QFileDialog::Accept, accept_label);
+    made->setOption(QFileDialog::DontUseNativeDialog);
+    made->setAcceptMode(QFileDialog::AcceptOpen);
+    made->setFileMode(QFileDialog::AnyFile);  // a name for a file that does not exist is fine
+    made->setLabelText(QFileDialog::Accept, accept_label);
 
-    const std::vector<FilterEntry> entries = parse_filter(filter);
     QStringList names;
-    for (const FilterEntry& entry : entries) names << entry.display_name;
-    dialog_->setNameFilters(names);
+    for (const FilterEntry& entry : made->entries()) names << entry.display_name;
+    made->setNameFilters(names);
 
     proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
-    dialog_->setProxyModel(proxy);
-    auto* files = static_cast<QFileSystemModel*>(proxy->sourceModel());
-    // Qt reads patterns out of the display name whenever an entry is chosen, and would hide
-    // everything with them; the proxy filters instead, so the model's own filter is emptied again.
-    auto use_entry = [proxy, files, entries](const QString& name) {
-        files->setNameFilters({});
-        for (const FilterEntry& entry : entries) {
-            if (entry.display_name == name) proxy->set_patterns(entry.patterns);
-        }
-    };
-    QObject::connect(dialog_, &QFileDialog::filterSelected, proxy, use_entry);
-    use_entry(entries.front().display_name);
-    return dialog_;
+    made->setProxyModel(proxy);
+    QObject::connect(made, &QFileDialog::filterSelected, made, &RomFileDialog::use_entry);
+    return made;
 }
 
 void CommonDialog::exec() {
-    QFileDialog* shown = dialog();
+    auto* shown = static_cast<RomFileDialog*>(dialog());
+    // Every opening starts from the fixed settings: the first filter entry, and the path last
+    // returned or else the pattern as the file name, selected so that typing replaces it.
+    const QString first = shown->entries().front().display_name;
+    shown->selectNameFilter(first);
+    shown->use_entry(first);
+    shown->selectFile(path_.isEmpty() ? initial_name : path_);
+    if (QLineEdit* box = shown->name_box()) box->selectAll();
     const int answer = shown->exec();
     // Completions of the name typed last can arrive after the dialog closed; their list must not
     // stay over the main window.

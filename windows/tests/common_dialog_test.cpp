@@ -74,12 +74,18 @@ TEST_F(CommonDialogTest, TypedPathAndEnterIsReturnedAndCancelKeepsIt) {
     exec_with([&](QFileDialog* shown) {
         auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name_box, nullptr);
+        // The pattern is offered as the name, selected, so typing replaces it.
+        EXPECT_EQ(name_box->text(), "*.agb;*.gba");
+        EXPECT_EQ(name_box->selectedText(), "*.agb;*.gba");
         QTest::keyClicks(name_box, typed);
         QTest::keyClick(name_box, Qt::Key_Return);
     });
     EXPECT_EQ(dialog.path(), typed);
 
-    exec_with([](QFileDialog* shown) { shown->reject(); });
+    exec_with([](QFileDialog* shown) {
+        EXPECT_EQ(shown->findChild<QLineEdit*>("fileNameEdit")->text(), "neu.gba");
+        shown->reject();
+    });
     EXPECT_EQ(dialog.path(), typed);
 }
 
@@ -108,14 +114,25 @@ TEST_F(CommonDialogTest, FilterEntriesListTheFilesTheirPatternsName) {
 
         // A typed wildcard lists what it matches; it names no file.
         auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
+        name_box->setFocus();
+        QTest::keyClick(name_box, Qt::Key_A, Qt::ControlModifier);  // over the offered name
         QTest::keyClicks(name_box, "*.txt");
         QTest::keyClick(name_box, Qt::Key_Return);
         EXPECT_TRUE(shown->isVisible());
         EXPECT_EQ(listed(shown), QStringList({"c.txt"}));
+        QTest::keyClick(types, Qt::Key_Down);
         shown->reject();
     });
     EXPECT_EQ(dialog.path(), "");
     EXPECT_FALSE(std::filesystem::exists(dir / "*.txt"));
+
+    // The next opening starts again from the first entry and its patterns.
+    exec_with([&](QFileDialog* shown) {
+        EXPECT_EQ(shown->selectedNameFilter(), "GameBoy Advance ROMs (*.gba;*.agb)");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed(shown).size() == 2; }));
+        EXPECT_EQ(listed(shown), QStringList({"a.gba", "b.AGB"}));
+        shown->reject();
+    });
 }
 
 }  // namespace
