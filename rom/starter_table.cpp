@@ -28,7 +28,9 @@ Result<TableTexts> read_starters(const std::filesystem::path& rom,
 
     std::array<std::uint8_t, table_size> bytes{};
     if (Status read = file->read_at(*table_offset, bytes); !read) return read.failure();
-    if (Status closed = file->close(); !closed) return closed.failure();
+    // The handle is given up either way, and a file opened only for reading loses nothing when
+    // its close fails: the bytes read stand.
+    (void)file->close();
 
     TableTexts texts;
     for (std::size_t k = 0; k < table_size; ++k) texts[k] = byte_text(bytes[k]);

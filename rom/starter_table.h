@@ -24,6 +24,7 @@ std::string byte_text(std::uint8_t byte);
 std::optional<std::uint8_t> parse_byte_text(std::string_view text);
 
 // Reads the starter table as byte texts. A ROM without a known table offset is not read at all.
+// Once the six bytes are read, a failing close does not take them back.
 Result<TableTexts> read_starters(const std::filesystem::path& rom,
                                  std::optional<std::uint32_t> table_offset);
 

@@ -92,13 +92,18 @@ protected:
 };
 
 TEST_F(FaultMatrix, IdentifyingAndReadingTheStartersReportEveryFaultAndChangeNothing) {
-    const std::function<std::optional<Failure>()> operations[] = {
-        [&] { return identify(rom); },
-        [&] { return failure_of(read_starters(rom, ruby_table)); },
+    struct Operation {
+        std::function<std::optional<Failure>()> run;
+        bool close_comes_after_the_reading;  // then the bytes read stand
     };
-    for (const auto& operation : operations) {
-        each_fault(operation, [&](testing::Fault fault, std::optional<Failure> outcome) {
-            EXPECT_EQ(outcome, failure_of(fault.call));
+    const Operation operations[] = {
+        {[&] { return identify(rom); }, false},
+        {[&] { return failure_of(read_starters(rom, ruby_table)); }, true},
+    };
+    for (const Operation& operation : operations) {
+        each_fault(operation.run, [&](testing::Fault fault, std::optional<Failure> outcome) {
+            bool read_whole = operation.close_comes_after_the_reading && fault.call == Call::close;
+            EXPECT_EQ(outcome, read_whole ? std::nullopt : std::optional(failure_of(fault.call)));
             EXPECT_TRUE(testing::read_bytes(rom) == pristine);
         });
     }

@@ -153,13 +153,15 @@ TEST_F(FaultMatrix, OpenStopsWhereAFileCallFailsAndTheNextOpenWorks) {
                 expected.fields = no_fields;
                 break;
             case 12:
-                expected.fields = no_fields;
+                // A close that fails after the table was read takes nothing back.
+                if (fault.call != Call::close) expected.fields = no_fields;
                 break;
         }
         EXPECT_EQ(shown(), expected) << "stopped at step " << step;
 
         // Whatever the window shows now, saving it cannot put it into either ROM.
-        bool completed = step == 11 && fault.call == Call::size;
+        bool completed = (step == 11 && fault.call == Call::size) ||
+                         (step == 12 && fault.call == Call::close);
         expect_save_changes_nothing({ruby, earlier}, !completed);
         EXPECT_EQ(testing::read_bytes(ruby), ruby_bytes);
         EXPECT_EQ(testing::read_bytes(earlier), earlier_bytes);
