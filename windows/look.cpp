@@ -29,7 +29,9 @@ QFont font(const QStringList& designed, double points) {
 }
 
 QFont ms_sans_serif(double points) {
-    QFont result = font({QStringLiteral("MS Sans Serif")}, points);
+    // The bitmap face, then its TrueType successor, which font engines that skip bitmaps can use.
+    QFont result =
+        font({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")}, points);
 #ifndef Q_OS_WIN
     // MS Sans Serif runs about 4 % narrower than Arial; the stand-in drawn that much narrower
     // breaks the texts into the same lines as the designed face does in the same boxes.
