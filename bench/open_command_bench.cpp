@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "windows/form1.h"
 
@@ -66,10 +68,14 @@ BENCHMARK(BM_open_command)->Unit(benchmark::kMillisecond);
 
 // Runs the start probe to a shown window; the time is the whole process, the peak its memory.
 void start_window(benchmark::State& state, const char* which) {
+    const std::filesystem::path peak_file =
+        std::filesystem::temp_directory_path() / ("kestrivo-peak-" + std::to_string(getpid()));
+    const std::string peak_path = peak_file.string();
     long peak_kib = 0;
     double cpu_seconds = 0;  // the probe's own, less shaken by other work on the machine
     for (auto _ : state) {
-        char* argv[] = {const_cast<char*>(KESTRIVO_START_PROBE), const_cast<char*>(which), nullptr};
+        char* argv[] = {const_cast<char*>(KESTRIVO_START_PROBE), const_cast<char*>(which),
+                        const_cast<char*>(peak_path.c_str()), nullptr};
         pid_t child;
         if (posix_spawn(&child, KESTRIVO_START_PROBE, nullptr, nullptr, argv, environ) != 0) {
             state.SkipWithError("cannot start the probe");
@@ -79,10 +85,13 @@ void start_window(benchmark::State& state, const char* which) {
         rusage usage{};
         wait4(child, &status, 0, &usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("probe failed");
-        peak_kib = std::max(peak_kib, usage.ru_maxrss);
+        long probe_peak = 0;
+        std::ifstream(peak_file) >> probe_peak;
+        peak_kib = std::max(peak_kib, probe_peak);
         cpu_seconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
+    std::filesystem::remove(peak_file);
     state.counters["peak_KiB"] = static_cast<double>(peak_kib);
     state.counters["probe_cpu_ms"] =
         benchmark::Counter(cpu_seconds * 1e3, benchmark::Counter::kAvgIterations);

@@ -1,19 +1,36 @@
 // Starts one window and ends as soon as it is on the screen, so that the start-up benchmark can
 // time and weigh the whole process: "bare" is an empty Qt window of the same size, "text" the
 // same with one line of text (the cost of the first font), "form1" the main window as the
-// program starts it.
+// program starts it. Given a second argument, it writes its peak memory in KiB to that file: the
+// peak the parent sees through wait4 starts from the parent's own, which the spawn carried over.
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <memory>
 
 #include "windows/form1.h"
 #include "windows/program.h"
 
+namespace {
+
+// The high-water mark of this process's own memory since it began.
+std::string peak_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::to_string(std::stol(line.substr(6)));
+    }
+    return "0";
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     const char* which = argc > 1 ? argv[1] : "form1";
+    const char* peak_file = argc > 2 ? argv[2] : nullptr;
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
     if (std::strcmp(which, "form1") != 0) {
@@ -28,7 +45,9 @@ int main(int argc, char* argv[]) {
     // Done once the window is exposed and its first frame has been painted.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
-        if (window->windowHandle() && window->windowHandle()->isExposed()) QApplication::quit();
+        if (!window->windowHandle() || !window->windowHandle()->isExposed()) return;
+        if (peak_file) std::ofstream(peak_file) << peak_kib() << '\n';
+        QApplication::quit();
     });
     poll.start(0);
     return QApplication::exec();
