@@ -102,6 +102,7 @@ void Form1::rotate_logo() {
 // each handler reads the controls afresh after such a call.
 
 void Form1::list_click(const Slot& slot) {
+    // Two tests, not an else: the first write may move the list, and the second reads it again.
     if (slot.list->position() > 255) write_slot(slot, slot.list->position());
     if (slot.list->position() <= 255) write_slot(slot, slot.list->position());
 }
@@ -114,6 +115,7 @@ void Form1::write_slot(const Slot& slot, int position) {
 }
 
 void Form1::high_byte_change(const Slot& slot) {
+    // Two tests, not an else: the first selection may rewrite the field, and the second reads it.
     if (slot.high->text() == QLatin1String("1")) select_from_fields(slot);
     if (slot.high->text() == QLatin1String("0")) select_from_fields(slot);
 }

@@ -2,6 +2,7 @@
 // species files that changed or are hostile: the window ends where the open command stopped, a
 // save that did not happen says so in German, no file stays open, and no ROM byte changes but the
 // six of a save.
+#include <array>
 #include <functional>
 #include <ostream>
 
@@ -41,19 +42,28 @@ void PrintTo(const Shown& s, std::ostream* out) {
          << s.fields.join("\" \"").toStdString() << "\"}";
 }
 
-// Where the open command is when a call of the file it is working on fails: the ROM from step 3
-// to step 10, the species file in step 11, the ROM again in step 12.
-int step_of(const std::vector<Fault>& calls, std::size_t index) {
+// Where the open command stops when a call of the file it is working on fails.
+enum class Stop { opening_rom, reading_header, closing_rom, reading_species, reading_table };
+
+const char* name_of(Stop stop) {
+    static constexpr std::array<const char*, 5> names{
+        "opening the ROM", "reading the header", "closing the ROM", "reading the species file",
+        "reading the starter table"};
+    return names[static_cast<std::size_t>(stop)];
+}
+
+// The first file opened is the ROM, the second the species file, the third the ROM again.
+Stop stop_of(const std::vector<Fault>& calls, std::size_t index) {
     int files_opened = 0;
     for (std::size_t k = 0; k <= index; ++k) files_opened += calls[k].call == Call::open;
     if (files_opened == 1) {
         switch (calls[index].call) {
-            case Call::open: return 3;
-            case Call::close: return 10;
-            default: return 7;  // reading the header
+            case Call::open: return Stop::opening_rom;
+            case Call::close: return Stop::closing_rom;
+            default: return Stop::reading_header;
         }
     }
-    return files_opened == 2 ? 11 : 12;
+    return files_opened == 2 ? Stop::reading_species : Stop::reading_table;
 }
 
 class FaultMatrix : public Form1Test {
@@ -117,7 +127,7 @@ TEST_F(FaultMatrix, OpenStopsWhereAFileCallFailsAndTheNextOpenWorks) {
         SCOPED_TRACE(testing::describe(fault));
         open(earlier);
         const Shown before = shown();
-        const int step = step_of(calls, index);
+        const Stop stop = stop_of(calls, index);
         {
             FaultyFileSystem faulty;
             faulty.fail(fault);
@@ -129,39 +139,39 @@ TEST_F(FaultMatrix, OpenStopsWhereAFileCallFailsAndTheNextOpenWorks) {
         expect_names_in_file_order();
 
         Shown expected = complete;
-        switch (step) {
-            case 3:  // the file was not opened
+        switch (stop) {
+            case Stop::opening_rom:
                 expected = before;
                 expected.label2 = "Keins";
                 expected.label7 = "";
                 break;
-            case 7:  // lists enabled and emptied, labels emptied; nothing else reached
+            case Stop::reading_header:  // lists enabled and emptied, labels emptied
                 expected = before;
                 expected.label2 = expected.label7 = "";
                 expected.names = 0;
                 // Emptying a list that had a selection runs its click handler for position -1.
                 expected.fields = QStringList{"-1", "0", "-1", "0", "-1", "0"};
                 break;
-            case 10:
+            case Stop::closing_rom:
                 expected.names = 0;
                 expected.fields = no_fields;
                 break;
-            case 11:
+            case Stop::reading_species:
                 // Only making room for the names needs the size: without it they are all read.
                 if (fault.call == Call::size) break;
                 expected.names = shown().names;  // those before the stop, checked above
                 expected.fields = no_fields;
                 break;
-            case 12:
+            case Stop::reading_table:
                 // A close that fails after the table was read takes nothing back.
                 if (fault.call != Call::close) expected.fields = no_fields;
                 break;
         }
-        EXPECT_EQ(shown(), expected) << "stopped at step " << step;
+        EXPECT_EQ(shown(), expected) << "stopped at " << name_of(stop);
 
         // Whatever the window shows now, saving it cannot put it into either ROM.
-        bool completed = (step == 11 && fault.call == Call::size) ||
-                         (step == 12 && fault.call == Call::close);
+        bool completed = (stop == Stop::reading_species && fault.call == Call::size) ||
+                         (stop == Stop::reading_table && fault.call == Call::close);
         expect_save_changes_nothing({ruby, earlier}, !completed);
         EXPECT_EQ(testing::read_bytes(ruby), ruby_bytes);
         EXPECT_EQ(testing::read_bytes(earlier), earlier_bytes);
@@ -267,7 +277,7 @@ TEST_F(FaultMatrix, ReadOnlyRomIsNotLoadedAndNotWritten) {
               QStringLiteral("Die Datei konnte nicht geöffnet werden.\n") + nothing_saved);
     EXPECT_EQ(testing::read_bytes(ruby), before);
 
-    // The open command opens the ROM for writing, so it stops at its step 3.
+    // The open command opens the ROM for writing, so it stops at opening it.
     open(ruby);
     Shown expected = loaded;
     expected.label2 = "Keins";

@@ -8,9 +8,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The platform's file calls, but a read or a write at the given offset fails, or every open for
-// writing does.
-class FaultyFileSystem final : public rom::FileSystem {
+// The platform's file calls, but a read at the given offset fails, or every open for writing does.
+class FailingAtOffset final : public rom::FileSystem {
   public:
     std::optional<std::uint64_t> fail_read_at;
     bool fail_open_for_writing = false;
@@ -213,7 +212,7 @@ TEST_F(Form1Test, NameOfAMissingFileCreatesItEmpty) {
 TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {
     const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
     open(file);
-    open(dir.path());  // a folder: step 3 fails
+    open(dir.path());  // a folder cannot be opened as a ROM
     EXPECT_EQ(text("Label2"), "Keins");
     EXPECT_EQ(text("Label7"), "");
     EXPECT_EQ(text("Text7"), "4159172");
@@ -231,7 +230,7 @@ TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {
 
 TEST_F(Form1Test, FailedTableReadLeavesTheListsFilledAndTheFieldsEmpty) {
     const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
-    FaultyFileSystem faulty;
+    FailingAtOffset faulty;
     faulty.fail_read_at = ruby_e_table;
     rom::ScopedFileSystem in_place(faulty);
     open(file);
@@ -249,20 +248,20 @@ TEST_F(Form1Test, NoFileStaysOpenAfterTheOpenCommand) {
     open(file);
     EXPECT_EQ(testing::open_descriptors(), open_before) << "after a complete open";
     open(dir.path());
-    EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 3";
+    EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at opening the ROM";
     {
-        FaultyFileSystem faulty;
+        FailingAtOffset faulty;
         faulty.fail_read_at = ruby_e_table;
         rom::ScopedFileSystem in_place(faulty);
         open(file);
-        EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 12";
+        EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at reading the starter table";
         faulty.fail_read_at = 0xA0;
         open(file);
-        EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 7";
+        EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at reading the header";
     }
     std::filesystem::remove(species_file);
     open(file);
-    EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at step 11";
+    EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at reading the species file";
 }
 
 TEST_F(Form1Test, SaveThatCannotWriteSaysSoAndChangesNothing) {
@@ -287,7 +286,7 @@ TEST_F(Form1Test, SaveThatCannotWriteSaysSoAndChangesNothing) {
         const Bytes before = testing::read_bytes(file);
         warnings->texts.clear();
 
-        FaultyFileSystem faulty;
+        FailingAtOffset faulty;
         faulty.fail_open_for_writing = c.fail_open_for_writing;
         rom::ScopedFileSystem in_place(faulty);
         action("save_rom")->trigger();
