@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 limit_kib=$((64 * 1024))
 reader=build/bin/species_stress
-[ -x "$reader" ] || cmake --build build --target species_stress
+[ -x "$reader" ] || { cmake -S . -B build > /dev/null && cmake --build build --target species_stress; }
 
 work=$(mktemp -d /tmp/kestrivo-stress.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -23,12 +23,13 @@ head -c $((10 * 1024 * 1024)) /dev/urandom > "$work/binary-junk.ini"
 
 failed=0
 for file in "$work"/*.ini; do
-    report=$(/usr/bin/time -v "$reader" "$file" 2> "$work/time.txt")
-    peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
-    seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$work/time.txt")
+    started=$(date +%s%N)
+    report=$("$reader" "$file")
+    milliseconds=$((($(date +%s%N) - started) / 1000000))
+    peak=${report##*peak_kib=}
     verdict=ok
     if [ "$peak" -gt "$limit_kib" ]; then verdict="TOO MUCH MEMORY"; failed=1; fi
-    printf '%-28s %8s KiB peak  %8s  %s  %s\n' "$(basename "$file")" "$peak" "$seconds" \
+    printf '%-28s %8s KiB peak  %6s ms  %s  %s\n' "$(basename "$file")" "$peak" "$milliseconds" \
         "$report" "$verdict"
 done
 exit "$failed"
