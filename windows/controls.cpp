@@ -17,9 +17,6 @@ namespace kestrivo::windows {
 
 namespace {
 
-// The links' dark blue.
-const QColor dark_blue(0, 0, 192);
-
 bool same(const char* a, const char* b) {
     return a && b && std::strcmp(a, b) == 0;
 }
@@ -54,7 +51,7 @@ QLabel* make_label(const ControlRow& row, QWidget* parent) {
     label->setFont(font);
     if (row.look & link) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, dark_blue);
+        palette.setColor(QPalette::WindowText, link_blue());
         label->setPalette(palette);
         // The pointer pictures are icons; their centre is the active point.
         label->setCursor(QCursor(QPixmap(QString::fromUtf8(row.pointer))));
@@ -90,7 +87,7 @@ void build_controls(QWidget* window, const char* window_name, std::span<const Co
                               : control<QWidget>(window, row.parent);  // frames come first
         QWidget* widget = make_control(row, parent);
         widget->setObjectName(QString::fromLatin1(row.name));
-        widget->setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
+        widget->setGeometry(pixels(row.left), pixels(row.top), pixels(row.width), pixels(row.height));
         widget->setEnabled(row.start != Start::disabled);
         if (row.start == Start::hidden) widget->hide();
     }

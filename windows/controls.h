@@ -5,18 +5,14 @@
 #include <QString>
 #include <span>
 
+#include "windows/look.h"
+
 class QMenuBar;
 class QWidget;
 
 // The window's controls as a table: each row places one control by its name, so the layout reads
 // like the design and the code finds each control by that name.
 namespace kestrivo::windows {
-
-// The design is measured in twips: 15 to a pixel at 96 dots per inch.
-constexpr int px(int twips) {
-    return twips / 15;
-}
-
 
 enum class Kind { label, image, frame, list_box, text_box };
 

@@ -75,7 +75,7 @@ constexpr std::array form1_menu{
 
 Form1Ui build_form1(QMainWindow* window) {
     auto* client = new QWidget(window);
-    client->setFixedSize(px(client_width), px(client_height));
+    client->setFixedSize(pixels(client_width), pixels(client_height));
     window->setCentralWidget(client);
     build_controls(client, "Form1", form1_controls);
     build_menu(window->menuBar(), form1_menu);

@@ -42,6 +42,10 @@ QFont ms_sans_serif(double points) {
 
 }  // namespace
 
+QColor link_blue() {
+    return {0, 0, 192};
+}
+
 QFont font_of(Face face) {
     QFont result = ms_sans_serif(8.25);
     switch (face) {

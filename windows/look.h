@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 
 // The faces of all three windows. They were designed in MS Sans Serif and Arial; where the system
@@ -16,5 +17,13 @@ enum class Face {
 };
 
 QFont font_of(Face face);
+
+// The windows are designed in twips: 15 to a pixel at 96 dots per inch.
+constexpr int pixels(int twips) {
+    return twips / 15;
+}
+
+// The dark blue of the links.
+QColor link_blue();
 
 }  // namespace kestrivo

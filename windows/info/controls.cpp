@@ -21,7 +21,7 @@ QColor colour_of(Ink ink, const QPalette& palette) {
         case Ink::black:
             return Qt::black;
         case Ink::link_blue:
-            return {0, 0, 192};
+            return link_blue();
         case Ink::standard:
             break;
     }

@@ -25,9 +25,7 @@ struct Box {
     int height = 0;
 };
 
-constexpr int pixels(int twips) {
-    return twips / 15;
-}
+using kestrivo::pixels;
 constexpr QRect pixels(Box box) {
     return {pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height)};
 }
