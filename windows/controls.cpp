@@ -87,7 +87,8 @@ void build_controls(QWidget* window, const char* window_name, std::span<const Co
                               : control<QWidget>(window, row.parent);  // frames come first
         QWidget* widget = make_control(row, parent);
         widget->setObjectName(QString::fromLatin1(row.name));
-        widget->setGeometry(pixels(row.left), pixels(row.top), pixels(row.width), pixels(row.height));
+        widget->setGeometry(pixels(row.left), pixels(row.top), pixels(row.width),
+                            pixels(row.height));
         widget->setEnabled(row.start != Start::disabled);
         if (row.start == Start::hidden) widget->hide();
     }

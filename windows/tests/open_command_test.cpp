@@ -268,17 +268,21 @@ TEST_F(Form1Test, SaveThatCannotWriteSaysSoAndChangesNothing) {
     struct Case {
         const char* what;
         std::uint64_t size;
-        bool species_file;
+        const char* species;  // the species file's content; none: no file
         bool fail_open_for_writing;
     };
     const Case cases[] = {
-        {"fields without byte text", 0x400000, false, false},
-        {"table past the end of the file", 0x200, true, false},
-        {"file not writable", 0x400000, true, true},
+        {"fields without byte text", 0x400000, nullptr, false},
+        {"table past the end of the file", 0x200, "S0\r\n", false},
+        {"file not writable", 0x400000, "S0\r\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.species_file) std::filesystem::remove(species_file);
+        if (c.species) {
+            testing::write_text(species_file, c.species);
+        } else {
+            std::filesystem::remove(species_file);
+        }
         const auto file = dir / "rom.gba";
         testing::make_rom(file, "POKEMON RUBY", "AXVE", 0, c.size);
         if (c.size > ruby_e_table) testing::poke(file, ruby_e_table, {1, 0, 2, 0, 3, 0});
@@ -293,7 +297,6 @@ TEST_F(Form1Test, SaveThatCannotWriteSaysSoAndChangesNothing) {
         ASSERT_EQ(warnings->texts.size(), 1);
         EXPECT_TRUE(warnings->texts[0].endsWith("Es wurde nichts gespeichert."));
         EXPECT_EQ(testing::read_bytes(file), before);
-        if (!c.species_file) testing::write_text(species_file, "S0\r\n");
     }
 }
 
