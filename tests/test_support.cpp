@@ -5,6 +5,8 @@
 #include <fstream>
 #include <random>
 
+#include "rom/header.h"
+
 namespace kestrivo::testing {
 
 TempDir::TempDir() {
@@ -41,11 +43,12 @@ void make_rom(const std::filesystem::path& file, std::string_view title, std::st
               std::uint8_t version, std::uint64_t size) {
     { std::ofstream create(file, std::ios::binary | std::ios::trunc); }
     std::filesystem::resize_file(file, size);
-    std::vector<std::uint8_t> header(0xBD - 0xA0, 0);
+    using namespace rom;
+    std::vector<std::uint8_t> header(version_offset + 1 - title_offset, 0);
     std::copy(title.begin(), title.end(), header.begin());
-    std::copy(code.begin(), code.end(), header.begin() + 12);
+    std::copy(code.begin(), code.end(), header.begin() + (code_offset - title_offset));
     header.back() = version;
-    poke(file, 0xA0, header);
+    poke(file, title_offset, header);
 }
 
 void poke(const std::filesystem::path& file, std::uint64_t offset,
