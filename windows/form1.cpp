@@ -13,7 +13,7 @@
 #include "rom/slot_rule.h"
 #include "rom/species_file.h"
 #include "windows/controls.h"
-#include "windows/info_windows.h"
+#include "windows/info/info_windows.h"
 #include "windows/list_box.h"
 #include "windows/look.h"
 

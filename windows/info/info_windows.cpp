@@ -1,4 +1,4 @@
-#include "windows/info_windows.h"
+#include "windows/info/info_windows.h"
 
 #include <QPointer>
 

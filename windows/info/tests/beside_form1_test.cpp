@@ -11,7 +11,7 @@
 #include <QTest>
 #include <functional>
 
-#include "windows/info_windows.h"
+#include "windows/info/info_windows.h"
 #include "windows/list_box.h"
 #include "windows/tests/form1_fixture.h"
 #include "windows_under_test.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/info_windows.h"
+#include "windows/info/info_windows.h"
 #include "windows_under_test.h"
 
 namespace kestrivo {

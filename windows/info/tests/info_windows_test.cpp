@@ -1,5 +1,5 @@
 // Showing and unloading the two information windows, as the main window's menu does it.
-#include "windows/info_windows.h"
+#include "windows/info/info_windows.h"
 
 #include <gtest/gtest.h>
 
