@@ -25,7 +25,7 @@ struct MemoryFile {
 // File calls on files in memory, by name. A read gives at most `most_per_read` bytes, as a
 // real read may give fewer bytes than asked for.
 class MemoryFileSystem final : public rom::FileSystem {
-public:
+  public:
     std::map<std::string, MemoryFile> files;
     std::size_t most_per_read = SIZE_MAX;
 
@@ -61,7 +61,7 @@ public:
     bool flush(Handle) override { return true; }
     bool close(Handle handle) override { return open_.erase(handle) == 1; }
 
-private:
+  private:
     Handle next_handle_ = 3;
     std::map<Handle, MemoryFile*> open_;
 };

@@ -19,7 +19,7 @@ enum class OpenMode {
 // The operating system's file calls, one virtual function each, so that tests can make any one of
 // them fail. Every call reports failure instead of throwing.
 class FileSystem {
-public:
+  public:
     using Handle = std::intptr_t;
 
     virtual ~FileSystem() = default;
@@ -42,20 +42,20 @@ FileSystem& file_system();
 
 // Puts other file calls in place for as long as it lives.
 class ScopedFileSystem {
-public:
+  public:
     explicit ScopedFileSystem(FileSystem& replacement);
     ~ScopedFileSystem();
     ScopedFileSystem(const ScopedFileSystem&) = delete;
     ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
 
-private:
+  private:
     FileSystem* previous_;
 };
 
 // An open file that closes itself when it goes out of scope. Reads at or beyond the end of the file
 // give zero bytes, never a failure.
 class File {
-public:
+  public:
     static Result<File> open(const std::filesystem::path& path, OpenMode mode);
 
     File(File&& other) noexcept;
@@ -74,7 +74,7 @@ public:
     // Closes now and says whether that worked; the destructor closes too, without asking.
     Status close();
 
-private:
+  private:
     File(FileSystem& calls, FileSystem::Handle handle) : calls_(&calls), handle_(handle) {}
 
     FileSystem* calls_;  // the calls it was opened with, also for closing it

@@ -12,7 +12,7 @@ namespace kestrivo::rom {
 namespace {
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     std::optional<Handle> open(const std::filesystem::path& path, OpenMode mode) override {
         int flags = O_CLOEXEC;
         switch (mode) {
@@ -64,7 +64,7 @@ public:
     // POSIX leaves the descriptor closed even when close reports an error, so it is never retried.
     bool close(Handle file) override { return ::close(descriptor(file)) == 0; }
 
-private:
+  private:
     static constexpr off_t max_offset = static_cast<off_t>((std::uint64_t{1} << 62) - 1);
     static int descriptor(Handle file) { return static_cast<int>(file); }
 };

@@ -13,7 +13,7 @@ namespace kestrivo::rom {
 namespace {
 
 class Win32FileSystem final : public FileSystem {
-public:
+  public:
     std::optional<Handle> open(const std::filesystem::path& path, OpenMode mode) override {
         DWORD access = GENERIC_READ;
         DWORD disposition = OPEN_EXISTING;
@@ -61,7 +61,7 @@ public:
 
     bool close(Handle file) override { return ::CloseHandle(native(file)) != 0; }
 
-private:
+  private:
     static HANDLE native(Handle file) { return reinterpret_cast<HANDLE>(file); }
     static OVERLAPPED place(std::uint64_t offset) {
         OVERLAPPED at{};

@@ -27,7 +27,7 @@ std::string_view german_reason(Failure failure);
 // A value or the reason there is none.
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Failure failure) : state_(std::in_place_index<1>, failure) {}
 
@@ -52,7 +52,7 @@ public:
         return std::get<1>(state_);
     }
 
-private:
+  private:
     std::variant<T, Failure> state_;
 };
 

@@ -30,10 +30,10 @@ struct SpeciesList {
 // Blanks before and after an unquoted field are dropped; a field in double quotes keeps its commas
 // and blanks and may be empty, and text after its closing quote is ignored. An unquoted empty
 // field (a blank line, two commas in a row, line ends after the last name) gives no name. A quote
-// left open ends at the line end; with nothing after it, it gives no name either. A file that starts with a UTF-8 byte-order mark is UTF-8, any
-// other is in the ANSI code page.
+// left open ends at the line end; with nothing after it, it gives no name either. A file that
+// starts with a UTF-8 byte-order mark is UTF-8, any other is in the ANSI code page.
 class SpeciesParser {
-public:
+  public:
     void feed(std::span<const std::uint8_t> bytes);
     void finish();
     // Makes room for about this many names at once, so that a long list grows without copying.
@@ -41,7 +41,7 @@ public:
     bool full() const { return names_.size() >= max_species; }
     std::vector<std::string>& names() { return names_; }
 
-private:
+  private:
     enum class State { before_field, unquoted, quoted, after_quote };
     enum class Field { unquoted, closed_quote, open_quote };
 

@@ -8,7 +8,7 @@ namespace kestrivo::testing {
 
 // The platform's file calls, counting what passes through them while it is in place.
 class CountingFileSystem final : public rom::FileSystem {
-public:
+  public:
     CountingFileSystem() : scope_(*this) {}
 
     std::uint64_t bytes_read = 0;
@@ -24,7 +24,7 @@ public:
     bool flush(Handle file) override;
     bool close(Handle file) override;
 
-private:
+  private:
     rom::FileSystem& native_ = rom::native_file_system();
     rom::ScopedFileSystem scope_;
 };

@@ -51,7 +51,7 @@ std::optional<Failure> identify(const std::filesystem::path& path) {
 }
 
 class FaultMatrix : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         descriptors_before = testing::open_descriptors();
         make_rom();

@@ -25,7 +25,7 @@ std::string describe(Fault fault);
 // to fail; it counts the calls and knows which files are still open. It puts itself in place for
 // as long as it lives. Uses no test framework, so the fuzzers can use it too.
 class FaultyFileSystem final : public rom::FileSystem {
-public:
+  public:
     explicit FaultyFileSystem(rom::FileSystem& real = rom::native_file_system());
 
     // Makes that call fail, and no other; replaces the fault set before and starts counting anew.
@@ -49,7 +49,7 @@ public:
     bool flush(Handle file) override;
     bool close(Handle file) override;
 
-private:
+  private:
     static std::size_t index(Call call) { return static_cast<std::size_t>(call); }
     // Counts the call and says whether it is the one to fail.
     bool fails(Call call);

@@ -17,7 +17,7 @@ constexpr std::uint32_t ruby_table = 0x3F76C4;
 const TableTexts starters{"21", "1", "24", "1", "27", "1"};
 
 class StarterTable : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::make_rom(rom, "POKEMON RUBY", "AXVE");
         descriptors_before = testing::open_descriptors();
