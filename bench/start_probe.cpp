@@ -9,8 +9,8 @@
 #include <QWindow>
 #include <cstring>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "windows/form1.h"
 #include "windows/program.h"

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,53 +64,68 @@ const Link links[] = {
     {"Label11", "Mailto:r@example.org", ":/pictures/pointer_odrik.ico"},
 };
 
-TEST_F(Form3Test, EachClickOnALinkHandsOnExactlyOneMailtoLink) {
+// The About window shown, with its links handed to a list instead of the system.
+class Form3Links : public Form3Test {
+  protected:
+    void SetUp() override {
+        window = std::make_unique<Form3>(
+            [this](const std::string& link) { handed.push_back(link); });
+        window->show();
+    }
+    // Gone before the closing of all windows, which would delete it a second time.
+    void TearDown() override {
+        window.reset();
+        Form3Test::TearDown();
+    }
+
+    QLabel* label(const char* name) const {
+        auto* found = window->findChild<QLabel*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
     std::vector<std::string> handed;
-    Form3 window([&handed](const std::string& link) { handed.push_back(link); });
-    window.show();
+    std::unique_ptr<Form3> window;
+};
+
+TEST_F(Form3Links, EachClickOnALinkHandsOnExactlyOneMailtoLink) {
     for (const Link& link : links) {
-        auto* label = window.findChild<QLabel*>(link.label);
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ("Mailto:" + label->text().toStdString(), link.link);
+        QLabel* shown = label(link.label);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ("Mailto:" + shown->text().toStdString(), link.link);
         for (int click = 1; click <= 2; ++click) {
             handed.clear();
-            QTest::mouseClick(label, Qt::LeftButton);
+            QTest::mouseClick(shown, Qt::LeftButton);
             EXPECT_EQ(handed, std::vector<std::string>{link.link}) << link.label;
-            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(window->isVisible());
         }
     }
 }
 
-TEST_F(Form3Test, ADoubleClickOnALinkHandsOnOneLink) {
-    std::vector<std::string> handed;
-    Form3 window([&handed](const std::string& link) { handed.push_back(link); });
-    window.show();
-    auto* label = window.findChild<QLabel*>("Label6");
-    ASSERT_NE(label, nullptr);
+TEST_F(Form3Links, ADoubleClickOnALinkHandsOnOneLink) {
+    QLabel* shown = label("Label6");
+    ASSERT_NE(shown, nullptr);
 
     // What the system delivers for a double click: the second press comes with a double click.
-    const QPointF at = label->rect().center();
+    const QPointF at = shown->rect().center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                               QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
                               QEvent::MouseButtonRelease}) {
         const bool down = type != QEvent::MouseButtonRelease;
-        QMouseEvent event(type, at, label->mapToGlobal(at), Qt::LeftButton,
+        QMouseEvent event(type, at, shown->mapToGlobal(at), Qt::LeftButton,
                           down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &event);
+        QApplication::sendEvent(shown, &event);
     }
     EXPECT_EQ(handed, std::vector<std::string>{links[0].link});
 }
 
-TEST_F(Form3Test, APressThatEndsOutsideTheLinkOpensNothing) {
-    std::vector<std::string> handed;
-    Form3 window([&handed](const std::string& link) { handed.push_back(link); });
-    window.show();
-    auto* label = window.findChild<QLabel*>("Label6");
-    ASSERT_NE(label, nullptr);
+TEST_F(Form3Links, APressThatEndsOutsideTheLinkOpensNothing) {
+    QLabel* shown = label("Label6");
+    ASSERT_NE(shown, nullptr);
 
-    QTest::mousePress(label, Qt::LeftButton);
-    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
-    QTest::mouseClick(label, Qt::RightButton);
+    QTest::mousePress(shown, Qt::LeftButton);
+    QTest::mouseRelease(shown, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mouseClick(shown, Qt::RightButton);
     EXPECT_TRUE(handed.empty());
 }
 
