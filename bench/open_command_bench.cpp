@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "synthetic_rom.h"
 #include "windows/form1.h"
 
 extern char** environ;
@@ -38,24 +39,17 @@ class NoWarnings final : public kestrivo::windows::WarningBox {
     void warn(QWidget*, const QString&, const QString&) override {}
 };
 
-// The English Ruby 1.0 with Treecko, Torchic and Mudkip in its table; sparse, 16 MiB.
-std::filesystem::path make_rom() {
-    const auto file = std::filesystem::temp_directory_path() / "kestrivo-open-bench.gba";
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.seekp(0xA0);
-        out << "POKEMON RUBYAXVE";
-        out.seekp(0x3F76C4);
-        const char table[] = {21, 1, 24, 1, 27, 1};
-        out.write(table, sizeof table);
-    }
-    std::filesystem::resize_file(file, 16 * 1024 * 1024);
-    return file;
-}
-
 // Header, 411 names into three lists, the starter table and the exchange that selects them.
+// Arg 0: English Ruby 1.0 of 16 MiB, whose own code confirms its table; arg 1: a German Ruby
+// expanded to 32 MiB, whose code is searched for through the whole file.
 void BM_open_command(benchmark::State& state) {
-    const auto rom = make_rom();
+    constexpr std::uint64_t mib = 1024 * 1024;
+    const auto rom = state.range(0) == 0
+                         ? kestrivo::bench::synthetic_rom("kestrivo-open-bench.gba", "POKEMON RUBY",
+                                                          "AXVE", 16 * mib, 0x109E50, 0x3F76C4)
+                         : kestrivo::bench::synthetic_rom("kestrivo-open-bench-de.gba",
+                                                          "POKEMON RUBY", "AXVD", 32 * mib,
+                                                          32 * mib - 0x1000, 0x3F7700);
     Form1 form(Form1Outside{std::make_unique<FixedDialog>(QString::fromStdString(rom.string())),
                             std::make_unique<NoWarnings>(), KESTRIVO_SHIPPED_SPECIES_FILE});
     QAction* load_rom = form.findChild<QAction*>(QStringLiteral("load_rom"));
@@ -64,7 +58,7 @@ void BM_open_command(benchmark::State& state) {
     if (list->count() != 411 || list->currentRow() != 282) state.SkipWithError("open went wrong");
     std::filesystem::remove(rom);
 }
-BENCHMARK(BM_open_command)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_command)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Runs the start probe to a shown window; the time is the whole process, the peak its memory.
 void start_window(benchmark::State& state, const char* which) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "counting_file_system.h"
+#include "synthetic_rom.h"
 #include "rom/header.h"
 #include "rom/species_file.h"
 #include "rom/starter_table.h"
@@ -17,17 +18,19 @@ namespace fs = std::filesystem;
 using namespace kestrivo::rom;
 using kestrivo::testing::CountingFileSystem;
 
-// A 16 MiB English Ruby image, sparse but for its header.
+constexpr std::uint64_t mib = 1024 * 1024;
+
+// A 16 MiB English Ruby 1.0 image, sparse but for its header, its starter code and its table.
 fs::path ruby_rom() {
-    static const fs::path path = [] {
-        fs::path file = fs::temp_directory_path() / "kestrivo-bench-ruby.gba";
-        { std::ofstream create(file, std::ios::binary | std::ios::trunc); }
-        fs::resize_file(file, 16 * 1024 * 1024);
-        std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
-        io.seekp(0xA0);
-        io << "POKEMON RUBYAXVE";
-        return file;
-    }();
+    static const fs::path path = kestrivo::bench::synthetic_rom(
+        "kestrivo-bench-ruby.gba", "POKEMON RUBY", "AXVE", 16 * mib, 0x109E50, 0x3F76C4);
+    return path;
+}
+
+// A German Ruby expanded to 32 MiB, whose starter code sits near the end: the whole file is read.
+fs::path german_rom() {
+    static const fs::path path = kestrivo::bench::synthetic_rom(
+        "kestrivo-bench-german.gba", "POKEMON RUBY", "AXVD", 32 * mib, 32 * mib - 0x1000, 0x3F7700);
     return path;
 }
 
@@ -46,27 +49,28 @@ void report_bytes(benchmark::State& state, const CountingFileSystem& counted) {
     state.counters["bytes_written"] = per_run(counted.bytes_written);
 }
 
+// Arg 0: an English retail ROM, confirmed by one word; arg 1: a ROM that needs the search.
 void BM_IdentifyAndReadTable(benchmark::State& state) {
-    const fs::path rom = ruby_rom();
+    const fs::path rom = state.range(0) == 0 ? ruby_rom() : german_rom();
     CountingFileSystem counted;
     for (auto _ : state) {
-        Result<File> file = File::open(rom, OpenMode::read_write_create);
-        Result<Header> header = read_header(*file);
-        (void)file->close();
+        Result<Header> header = identify_rom(rom);
         Result<TableTexts> texts = read_starters(rom, header->table_offset);
         benchmark::DoNotOptimize(texts);
     }
+    if (!identify_rom(rom)->table_offset) state.SkipWithError("no table found");
     report_bytes(state, counted);
 }
-BENCHMARK(BM_IdentifyAndReadTable);
+BENCHMARK(BM_IdentifyAndReadTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Includes putting the six bytes on the disk, which is what a save waits for.
 void BM_SaveTable(benchmark::State& state) {
     const fs::path rom = ruby_rom();
     const TableTexts texts{"21", "1", "24", "1", "27", "1"};
+    const Header shown = *identify_rom(rom);
     CountingFileSystem counted;
     for (auto _ : state) {
-        Status saved = write_starters(rom, 0x3F76C4, texts);
+        Status saved = write_starters(rom, shown, texts);
         benchmark::DoNotOptimize(saved);
     }
     report_bytes(state, counted);

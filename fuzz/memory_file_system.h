@@ -22,8 +22,8 @@ struct MemoryFile {
     bool operator==(const MemoryFile&) const = default;
 };
 
-// File calls on files in memory, by name. A read gives at most `most_per_read` bytes, as a
-// real read may give fewer bytes than asked for.
+// File calls on files in memory, by name. A read gives at most `most_per_read` bytes (or a
+// 256th of what it asked for, if more), as a real read may give fewer bytes than asked for.
 class MemoryFileSystem final : public rom::FileSystem {
   public:
     std::map<std::string, MemoryFile> files;
@@ -44,9 +44,16 @@ class MemoryFileSystem final : public rom::FileSystem {
                                     std::span<std::uint8_t> out) override {
         const MemoryFile& file = *open_.at(handle);
         if (offset >= file.size) return 0;
-        std::size_t count = static_cast<std::size_t>(
-            std::min<std::uint64_t>({out.size(), file.size - offset, most_per_read}));
-        for (std::size_t k = 0; k < count; ++k) out[k] = file.at(offset + k);
+        // Short reads stay short, but a large read still moves on quickly: a search reads
+        // megabytes.
+        std::uint64_t most = std::max<std::uint64_t>(most_per_read, out.size() / 256);
+        std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>({out.size(), file.size - offset, most}));
+        std::fill_n(out.begin(), count, std::uint8_t{0});
+        for (auto byte = file.bytes.lower_bound(offset);
+             byte != file.bytes.end() && byte->first < offset + count; ++byte) {
+            out[byte->first - offset] = byte->second;
+        }
         return count;
     }
 

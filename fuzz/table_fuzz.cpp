@@ -1,5 +1,6 @@
-// Identifying a ROM, reading its starter table and saving six texts into it, on arbitrary file
-// contents and sizes, with short reads and any one file call failing. Whatever happens, no file
+// Identifying a ROM (the search for the game's starter code included), reading its starter table
+// and saving six texts into it, on arbitrary file contents and sizes, with short reads and any one
+// file call failing or a write cut short. Whatever happens, no file
 // stays open, and the ROM afterwards is the ROM before or that ROM with exactly the six table bytes
 // changed, the second only when the texts were byte texts and the table lay inside the file.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -8,6 +9,7 @@
 #include "fuzz_check.h"
 #include "memory_file_system.h"
 #include "rom/header.h"
+#include "rom/starter_code.h"
 #include "rom/starter_table.h"
 
 namespace {
@@ -28,7 +30,7 @@ struct SizeChoice {
         : kind(input.ConsumeIntegralInRange<int>(0, 2)),
           picked(input.PickValueInArray<std::uint64_t>(
               {header_end - 1, header_end, 0x3D25AC + 5, 0x3D25C8 + 6, 0x3F76C4 + 5, 0x3F771C + 6,
-               0x3F773C + 6, 16 * 1024 * 1024})),
+               0x3F773C + 6, 0x109E50 + 27, 0x109E70 + 28, 16 * 1024 * 1024})),
           any(input.ConsumeIntegral<std::uint32_t>() & 0x1FFFFFF) {}
 
     std::uint64_t of(std::uint64_t content_size) const {
@@ -37,7 +39,7 @@ struct SizeChoice {
 };
 
 std::optional<rom::Header> identify(testing::FaultyFileSystem& faulty) {
-    rom::Result<rom::File> file = rom::File::open(rom_path, rom::OpenMode::read_write_create);
+    rom::Result<rom::File> file = rom::File::open(rom_path, rom::OpenMode::read_only);
     if (!file) return std::nullopt;
     rom::Result<rom::Header> header = rom::read_header(*file);
     bool closed = file->close().ok();
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     auto failing = input.ConsumeIntegralInRange<std::size_t>(0, testing::call_kinds);  // last: none
     auto nth = input.ConsumeIntegralInRange<std::size_t>(1, 3);
+    bool cut_short = input.ConsumeBool();
     auto most_per_read = input.ConsumeIntegralInRange<std::size_t>(1, 64);
     SizeChoice size_choice(input);
     rom::TableTexts texts;
@@ -64,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < content.size(); ++k) file.bytes[k] = content[k];
     file.size = size_choice.of(content.size());
     testing::FaultyFileSystem faulty(memory);
-    if (failing < testing::call_kinds) faulty.fail({static_cast<testing::Call>(failing), nth});
+    if (failing < testing::call_kinds) faulty.fail({static_cast<testing::Call>(failing), nth, cut_short});
 
     const fuzz::MemoryFile before = file;
     std::optional<rom::Header> header = identify(faulty);
@@ -73,8 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t k = 0; k < rom::title_length; ++k) {
             FUZZ_CHECK(static_cast<std::uint8_t>(header->title[k]) == before.at(rom::title_offset + k));
         }
-        if (header->table_offset) {
-            FUZZ_CHECK(header->title == "POKEMON RUBY" || header->title == "POKEMON SAPP");
+        // Only the code of our games is searched, and a table it names lies inside the file.
+        if (header->table_offset) FUZZ_CHECK(rom::is_starter_game(header->game_code));
+        bool from_a_release = rom::table_offset(header->title, header->language, header->version) ==
+                              header->table_offset;
+        if (header->table_offset && !from_a_release) {
+            FUZZ_CHECK(*header->table_offset + rom::table_size <= before.size);
         }
     }
     std::optional<std::uint32_t> offset = header ? header->table_offset : std::nullopt;
@@ -89,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(file == before);
 
     bool failed_before_saving = faulty.failed();
-    rom::Status written = rom::write_starters(rom_path, offset, texts);
+    rom::Status written = rom::write_starters(rom_path, header.value_or(rom::Header{}), texts);
     FUZZ_CHECK(faulty.open_files() == 0);
     fuzz::MemoryFile saved = before;
     bool all_bytes = offset.has_value() && before.size >= *offset + rom::table_size;

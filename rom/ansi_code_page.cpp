@@ -65,17 +65,28 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes one UTF-8 character at text[i] and moves i past it; malformed input gives U+FFFD.
+// Decodes one UTF-8 character at text[i] and moves i past it. A malformed sequence (overlong
+// forms, surrogates, beyond U+10FFFF, a cut sequence) gives one U+FFFD for its longest valid
+// start, as Windows decodes it: "\xC0\xBA" is two of them, never ':'.
 char32_t next_character(std::string_view text, std::size_t& i) {
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     unsigned char lead = byte(i++);
     if (lead < 0x80) return lead;
-    std::size_t follow = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (follow == 0 || lead > 0xF4) return 0xFFFD;
+    if (lead < 0xC2 || lead > 0xF4) return 0xFFFD;
+    std::size_t follow = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    // The second byte's range rules out the overlong forms, the surrogates and too large values.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
     char32_t c = lead & (0x3F >> follow);
     for (std::size_t k = 0; k < follow; ++k, ++i) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        c = (c << 6) | (byte(i) & 0x3Fu);
+        if (i >= text.size()) return 0xFFFD;
+        unsigned char next = byte(i);
+        if (k == 0 ? (next < low || next > high) : (next & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (next & 0x3Fu);
     }
     return c;
 }

@@ -23,6 +23,7 @@ class FileSystem {
     using Handle = std::intptr_t;
 
     virtual ~FileSystem() = default;
+    // Opens regular files only; a folder, pipe or device fails at once, without blocking.
     virtual std::optional<Handle> open(const std::filesystem::path& path, OpenMode mode) = 0;
     // Reads up to out.size() bytes at offset; gives how many it read, fewer only at the end.
     virtual std::optional<std::size_t> read(Handle file, std::uint64_t offset,

@@ -14,7 +14,8 @@ namespace {
 class PosixFileSystem final : public FileSystem {
   public:
     std::optional<Handle> open(const std::filesystem::path& path, OpenMode mode) override {
-        int flags = O_CLOEXEC;
+        // Without O_NONBLOCK a FIFO would block the open until a writer comes.
+        int flags = O_CLOEXEC | O_NONBLOCK;
         switch (mode) {
             case OpenMode::read_only: flags |= O_RDONLY; break;
             case OpenMode::read_write: flags |= O_RDWR; break;
@@ -25,6 +26,12 @@ class PosixFileSystem final : public FileSystem {
             fd = ::open(path.c_str(), flags, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return std::nullopt;
+        // Only a regular file has an end: a pipe or a device could stall every read.
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return std::nullopt;
+        }
         return fd;
     }
 

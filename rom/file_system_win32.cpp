@@ -22,6 +22,11 @@ class Win32FileSystem final : public FileSystem {
         HANDLE file = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        // Only a disk file has an end: a pipe or a console could stall every read.
+        if (::GetFileType(file) != FILE_TYPE_DISK) {
+            ::CloseHandle(file);
+            return std::nullopt;
+        }
         return reinterpret_cast<Handle>(file);
     }
 

@@ -15,13 +15,21 @@ std::string_view german_reason(Failure failure) {
         case Failure::close_failed:
             return "Die Datei konnte nicht geschlossen werden.";
         case Failure::no_table_offset:
-            return "Diese ROM ist keine bekannte Version von Pokémon Rubin oder Saphir.";
+            return "In dieser ROM wurde keine Starter-Tabelle gefunden.";
         case Failure::not_byte_text:
             return "Mindestens ein Starter hat keinen gültigen Wert (0 bis 255 je Byte).";
         case Failure::table_past_end:
             return "Die Datei ist zu kurz für die Starter-Tabelle.";
         case Failure::no_species:
             return "Die Datei pokemon.ini enthält keine Namen.";
+        case Failure::read_only:
+            return "Die Datei ist schreibgeschützt oder von einem anderen Programm gesperrt.";
+        case Failure::rom_changed:
+            return "Die Datei wurde seit dem Öffnen verändert; sie ist nicht mehr die angezeigte "
+                   "ROM. Bitte die ROM neu öffnen.";
+        case Failure::partly_written:
+            return "Die Starter-Tabelle wurde nur zum Teil geschrieben und konnte nicht "
+                   "wiederhergestellt werden.";
     }
     return "Unbekannter Fehler.";
 }

@@ -19,6 +19,9 @@ enum class Failure {
     not_byte_text,       // a starter field holds something other than "0" to "255"
     table_past_end,      // the starter table would lie beyond the end of the file
     no_species,          // the species file holds no name
+    read_only,           // the file can be read but not written
+    rom_changed,         // the file at the path is no longer the ROM that was opened
+    partly_written,      // a write failed part-way and the old bytes could not be put back
 };
 
 // A sentence in German that says what went wrong, for the window to show.

@@ -117,14 +117,17 @@ SpeciesList read_species_list(const std::filesystem::path& file) {
         parser.expect(static_cast<std::size_t>(std::min<std::uint64_t>(*size / 4, max_species)));
     }
     std::array<std::uint8_t, 64 * 1024> chunk{};
-    while (!parser.full()) {
-        Result<std::size_t> got = species->read_next(chunk);
+    for (std::uint64_t total = 0; !parser.full() && total < max_species_file_bytes;) {
+        const auto room = static_cast<std::size_t>(
+            std::min<std::uint64_t>(chunk.size(), max_species_file_bytes - total));
+        Result<std::size_t> got = species->read_next(std::span(chunk).first(room));
         if (!got) {
             list.failure = got.failure();
             break;
         }
         if (*got == 0) break;
         parser.feed(std::span(chunk).first(*got));
+        total += *got;
     }
     if (!list.failure) parser.finish();
     list.names = std::move(parser.names());

@@ -18,6 +18,8 @@ inline constexpr std::string_view species_file_name = "pokemon.ini";
 
 // A list position is a 16-bit number, so no list holds more names than this.
 inline constexpr std::size_t max_species = 32767;
+// A species file is a few kilobytes; reading stops here, so that no file can stall the window.
+inline constexpr std::uint64_t max_species_file_bytes = 16 * 1024 * 1024;
 // Species names are short; a longer field is cut off here so that junk cannot fill the memory.
 inline constexpr std::size_t max_name_bytes = 255;
 

@@ -37,9 +37,21 @@ Result<TableTexts> read_starters(const std::filesystem::path& rom,
     return texts;
 }
 
-Status write_starters(const std::filesystem::path& rom, std::optional<std::uint32_t> table_offset,
+namespace {
+
+// Whether the file could be opened if only reading were asked: then it is only write-protected.
+Failure open_for_writing_failure(const std::filesystem::path& rom) {
+    Result<File> readable = File::open(rom, OpenMode::read_only);
+    if (readable) return Failure::read_only;
+    return Failure::open_failed;
+}
+
+}  // namespace
+
+Status write_starters(const std::filesystem::path& rom, const Header& shown,
                       const TableTexts& texts) {
-    if (!table_offset) return Failure::no_table_offset;
+    if (!shown.table_offset) return Failure::no_table_offset;
+    const std::uint32_t table_offset = *shown.table_offset;
     std::array<std::uint8_t, table_size> bytes{};
     for (std::size_t k = 0; k < table_size; ++k) {
         std::optional<std::uint8_t> byte = parse_byte_text(texts[k]);
@@ -48,12 +60,23 @@ Status write_starters(const std::filesystem::path& rom, std::optional<std::uint3
     }
 
     Result<File> file = File::open(rom, OpenMode::read_write);
-    if (!file) return file.failure();
+    if (!file) return open_for_writing_failure(rom);
+    // Another program may have put another ROM at this path since it was opened; its table lies
+    // elsewhere, so the bytes go nowhere but into the ROM that the user sees.
+    Result<Header> now = read_header(*file);
+    if (!now) return now.failure();
+    if (*now != shown) return Failure::rom_changed;
     Result<std::uint64_t> size = file->size();
     if (!size) return size.failure();
-    if (*size < std::uint64_t{*table_offset} + table_size) return Failure::table_past_end;
+    if (*size < std::uint64_t{table_offset} + table_size) return Failure::table_past_end;
 
-    if (Status written = file->write_at(*table_offset, bytes); !written) return written.failure();
+    std::array<std::uint8_t, table_size> before{};
+    if (Status read = file->read_at(table_offset, before); !read) return read.failure();
+    if (Status written = file->write_at(table_offset, bytes); !written) {
+        // A write may fail after some of its bytes went through: the old ones go back.
+        if (!file->write_at(table_offset, before)) return Failure::partly_written;
+        return written.failure();
+    }
     if (Status flushed = file->flush(); !flushed) return flushed.failure();
     return file->close();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "header.h"
 #include "result.h"
 
 namespace kestrivo::rom {
@@ -28,10 +29,13 @@ std::optional<std::uint8_t> parse_byte_text(std::string_view text);
 Result<TableTexts> read_starters(const std::filesystem::path& rom,
                                  std::optional<std::uint32_t> table_offset);
 
-// Writes the six bytes that the texts stand for, all or none: it checks the offset, the texts and
-// that the table lies inside the file first, and flushes the bytes to the disk before it returns.
-// It never creates, extends or truncates the file.
-Status write_starters(const std::filesystem::path& rom, std::optional<std::uint32_t> table_offset,
+// Writes the six bytes that the texts stand for, all or none, into the ROM that `shown`
+// identified: it opens the file for writing, identifies it again through that handle and writes
+// only if it is still the same ROM with the same table. It checks the offset, the texts and that
+// the table lies inside the file first, and flushes the bytes to the disk before it returns. It
+// never creates, extends or truncates the file; a write that fails part-way puts the old bytes
+// back.
+Status write_starters(const std::filesystem::path& rom, const Header& shown,
                       const TableTexts& texts);
 
 }  // namespace kestrivo::rom

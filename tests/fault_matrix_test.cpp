@@ -22,6 +22,7 @@ constexpr std::uint64_t rom_size = ruby_table + 0x1000;  // the table and a litt
 const std::vector<std::uint8_t> stored{4, 1, 7, 1, 10, 1};
 const std::vector<std::uint8_t> chosen{21, 1, 24, 1, 27, 1};
 const TableTexts chosen_texts{"21", "1", "24", "1", "27", "1"};
+const Header ruby{"POKEMON RUBY", "AXVE", "Englisch", 0, ruby_table, std::nullopt};
 
 Failure failure_of(Call call) {
     switch (call) {
@@ -43,7 +44,7 @@ std::optional<Failure> failure_of(const Result<T>& result) {
 
 // What the open command does with the ROM before it reads the species file.
 std::optional<Failure> identify(const std::filesystem::path& path) {
-    Result<File> rom = File::open(path, OpenMode::read_write_create);
+    Result<File> rom = File::open(path, OpenMode::read_only);
     if (!rom) return rom.failure();
     Result<Header> header = read_header(*rom);
     if (!header) return header.failure();
@@ -111,9 +112,11 @@ TEST_F(FaultMatrix, IdentifyingAndReadingTheStartersReportEveryFaultAndChangeNot
 
 TEST_F(FaultMatrix, SavingWritesAllSixBytesOrNoneAndReportsEveryFault) {
     each_fault(
-        [&] { return failure_of(write_starters(rom, ruby_table, chosen_texts)); },
+        [&] { return failure_of(write_starters(rom, ruby, chosen_texts)); },
         [&](testing::Fault fault, std::optional<Failure> outcome) {
-            EXPECT_EQ(outcome, failure_of(fault.call));
+            // A file that opens for reading but not for writing is write-protected.
+            bool opened_read_only = fault.call == Call::open && fault.nth == 1;
+            EXPECT_EQ(outcome, opened_read_only ? Failure::read_only : failure_of(fault.call));
             // A failed flush or close comes after the bytes reached the file: they are all there,
             // and the user is told that the disk may not have them.
             bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
@@ -146,22 +149,30 @@ TEST_F(FaultMatrix, ReadingTheSpeciesFileKeepsTheNamesBeforeAFaultAndReportsIt) 
         });
 }
 
-TEST_F(FaultMatrix, AReadOnlyRomIsReadButNeverWritten) {
+TEST_F(FaultMatrix, AWriteCutShortPutsTheOldBytesBackOrSaysWhatHappened) {
     FaultyFileSystem faulty;
-    faulty.read_only = true;
-    EXPECT_EQ(read_starters(rom, ruby_table).ok(), true);
-    EXPECT_EQ(write_starters(rom, ruby_table, chosen_texts).failure(), Failure::open_failed);
+    faulty.fail({Call::write, 1, true});
+    EXPECT_EQ(write_starters(rom, ruby, chosen_texts).failure(), Failure::write_failed);
     EXPECT_TRUE(testing::read_bytes(rom) == pristine);
+
+    // The old bytes cannot go back either: the user must not be told that nothing was saved.
+    faulty.fail({Call::write, 1, true});
+    faulty.fail_also({Call::write, 2});
+    EXPECT_EQ(write_starters(rom, ruby, chosen_texts).failure(), Failure::partly_written);
+    std::vector<std::uint8_t> half = pristine;
+    std::copy_n(chosen.begin(), 3, half.begin() + ruby_table);
+    EXPECT_TRUE(testing::read_bytes(rom) == half);
     EXPECT_EQ(faulty.open_files(), 0u);
 }
 
-TEST_F(FaultMatrix, AFolderIsNoRom) {
-    // A folder opens for reading on POSIX systems; the first read then fails.
-    EXPECT_EQ(identify(dir.path()), Failure::open_failed);
-    EXPECT_EQ(read_starters(dir.path(), ruby_table).failure(), Failure::read_failed);
-    Result<File> folder = File::open(dir.path(), OpenMode::read_only);
-    ASSERT_TRUE(folder.ok());
-    EXPECT_EQ(read_header(*folder).failure(), Failure::read_failed);
+TEST_F(FaultMatrix, AReadOnlyRomIsReadButNeverWritten) {
+    FaultyFileSystem faulty;
+    faulty.read_only = true;
+    EXPECT_EQ(identify(rom), std::nullopt);
+    EXPECT_EQ(read_starters(rom, ruby_table).ok(), true);
+    EXPECT_EQ(write_starters(rom, ruby, chosen_texts).failure(), Failure::read_only);
+    EXPECT_TRUE(testing::read_bytes(rom) == pristine);
+    EXPECT_EQ(faulty.open_files(), 0u);
 }
 
 }  // namespace

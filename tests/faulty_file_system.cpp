@@ -6,24 +6,28 @@ std::string describe(Fault fault) {
     static constexpr std::array<const char*, call_kinds> names{"open",  "read",  "write",
                                                                "size",  "flush", "close"};
     return std::string(names[static_cast<std::size_t>(fault.call)]) + " #" +
-           std::to_string(fault.nth) + " fails";
+           std::to_string(fault.nth) + (fault.cut_short ? " is cut short" : " fails");
 }
 
 FaultyFileSystem::FaultyFileSystem(rom::FileSystem& real) : real_(real), scope_(*this) {}
 
 void FaultyFileSystem::fail(Fault fault) {
-    fault_ = fault;
+    faults_ = {fault};
     failed_ = false;
     calls_ = {};
     made_.clear();
 }
 
-bool FaultyFileSystem::fails(Call call) {
+const Fault* FaultyFileSystem::fails(Call call) {
     std::size_t nth = ++calls_[index(call)];
     made_.push_back({call, nth});
-    if (!fault_ || fault_->call != call || fault_->nth != nth) return false;
-    failed_ = true;
-    return true;
+    for (const Fault& fault : faults_) {
+        if (fault.call == call && fault.nth == nth) {
+            failed_ = true;
+            return &fault;
+        }
+    }
+    return nullptr;
 }
 
 auto FaultyFileSystem::open(const std::filesystem::path& path, rom::OpenMode mode)
@@ -41,10 +45,13 @@ std::optional<std::size_t> FaultyFileSystem::read(Handle file, std::uint64_t off
     return real_.read(file, offset, out);
 }
 
-// A failed write writes nothing, as a full disk refuses the whole block.
+// A failed write writes nothing, as a full disk refuses the whole block, unless it is cut short.
 bool FaultyFileSystem::write(Handle file, std::uint64_t offset,
                              std::span<const std::uint8_t> bytes) {
-    if (fails(Call::write)) return false;
+    if (const Fault* fault = fails(Call::write)) {
+        if (fault->cut_short) (void)real_.write(file, offset, bytes.first(bytes.size() / 2));
+        return false;
+    }
     return real_.write(file, offset, bytes);
 }
 
@@ -60,10 +67,10 @@ bool FaultyFileSystem::flush(Handle file) {
 
 // A close that reports failure still gives the handle up, as POSIX and Windows do.
 bool FaultyFileSystem::close(Handle file) {
-    bool failing = fails(Call::close);
+    const Fault* failing = fails(Call::close);
     open_.erase(file);
     bool closed = real_.close(file);
-    return closed && !failing;
+    return closed && failing == nullptr;
 }
 
 }  // namespace kestrivo::testing

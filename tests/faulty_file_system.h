@@ -18,6 +18,7 @@ inline constexpr std::size_t call_kinds = 6;
 struct Fault {
     Call call;
     std::size_t nth;
+    bool cut_short = false;  // a write that first writes half of its bytes, then fails
 };
 std::string describe(Fault fault);
 
@@ -28,14 +29,16 @@ class FaultyFileSystem final : public rom::FileSystem {
   public:
     explicit FaultyFileSystem(rom::FileSystem& real = rom::native_file_system());
 
-    // Makes that call fail, and no other; replaces the fault set before and starts counting anew.
+    // Makes that call fail, and no other; replaces the faults set before and starts counting anew.
     void fail(Fault fault);
+    // Makes that call fail as well.
+    void fail_also(Fault fault) { faults_.push_back(fault); }
     // Every open for writing fails, as for a file that the user may only read.
     bool read_only = false;
 
     std::size_t calls(Call call) const { return calls_[index(call)]; }
     std::size_t open_files() const { return open_.size(); }
-    // Whether the fault set with fail() has happened.
+    // Whether a fault set with fail() or fail_also() has happened.
     bool failed() const { return failed_; }
 
     // Every call since the fault was set, in order: the faults there are for a run like that one.
@@ -51,14 +54,14 @@ class FaultyFileSystem final : public rom::FileSystem {
 
   private:
     static std::size_t index(Call call) { return static_cast<std::size_t>(call); }
-    // Counts the call and says whether it is the one to fail.
-    bool fails(Call call);
+    // Counts the call and gives its fault, if it is one to fail.
+    const Fault* fails(Call call);
 
     rom::FileSystem& real_;
     rom::ScopedFileSystem scope_;
     std::array<std::size_t, call_kinds> calls_{};
     std::vector<Fault> made_;
-    std::optional<Fault> fault_;
+    std::vector<Fault> faults_;
     bool failed_ = false;
     std::set<Handle> open_;
 };

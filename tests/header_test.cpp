@@ -42,7 +42,15 @@ TEST(ReadHeader, NamesTheLanguageAndChoosesTheTableOffset) {
         {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, "Englisch", 0x3F773C},
         {"Japanese revision 1 is not known", "POKEMON RUBY", "AXVJ", 1, "Japanisch", {}},
         {"no English revision 3", "POKEMON SAPP", "AXPE", 3, "Englisch", {}},
+        // Every language of Ruby and Sapphire is named; without the game's code found, only the
+        // releases above have a table.
+        {"German Ruby", "POKEMON RUBY", "AXVD", 0, "Deutsch", {}},
+        {"French Sapphire", "POKEMON SAPP", "AXPF", 1, "Französisch", {}},
+        {"Italian Ruby", "POKEMON RUBY", "AXVI", 0, "Italienisch", {}},
+        {"Spanish Sapphire", "POKEMON SAPP", "AXPS", 0, "Spanisch", {}},
+        {"unknown language letter", "POKEMON RUBY", "AXVX", 0, "AXVX", {}},
         {"another game code stays as read", "POKEMON RUBY", "BPEE", 0, "BPEE", {}},
+        {"a language letter alone is no game", "POKEMON RUBY", "ABCD", 0, "ABCD", {}},
         {"comparison is case-sensitive", "Pokemon Ruby", "AXVE", 0, "Englisch", {}},
         {"zero-padded title", "POKEMON\0\0\0\0\0"s, "AXVE", 0, "Englisch", {}},
         {"title with a blank", "POKEMON RUB ", "AXVE", 0, "Englisch", {}},

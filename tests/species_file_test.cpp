@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "counting_file_system.h"
 #include "rom/slot_rule.h"
 #include "test_support.h"
 
@@ -66,7 +67,7 @@ TEST(ReadSpeciesList, AMissingFileIsAFailureAndLeavesNothingOpen) {
     TempDir dir;
     std::size_t before = testing::open_descriptors();
     EXPECT_EQ(read_species_list(dir / "pokemon.ini").failure, Failure::open_failed);
-    EXPECT_EQ(read_species_list(dir.path()).failure, Failure::read_failed);  // a folder
+    EXPECT_EQ(read_species_list(dir.path()).failure, Failure::open_failed);  // a folder
     EXPECT_EQ(read_text("Treecko").failure, std::nullopt);
     EXPECT_EQ(testing::open_descriptors(), before);
 }
@@ -94,6 +95,18 @@ TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
     const std::string fits(max_name_bytes - 2, 'x');
     list = read_text(bom + fits + "é\n" + fits + "xé\n" + fits + "€\n");
     EXPECT_EQ(list.names, (Names{fits + "é", fits + "x", fits}));
+}
+
+TEST(ReadSpeciesList, ReadsNoFurtherThanTheLargestSpeciesFile) {
+    // One name that never ends, longer than any species file: the reading stops at the cap.
+    TempDir dir;
+    testing::write_text(dir / "pokemon.ini", "\"");
+    std::filesystem::resize_file(dir / "pokemon.ini", max_species_file_bytes + 1024 * 1024);
+    testing::CountingFileSystem counted;
+    SpeciesList list = read_species_list(dir / "pokemon.ini");
+    EXPECT_EQ(list.failure, std::nullopt);
+    EXPECT_EQ(list.names.size(), 1u);
+    EXPECT_EQ(counted.bytes_read, max_species_file_bytes);
 }
 
 TEST(ShippedSpeciesFile, NamesEveryStoredSpeciesValue) {

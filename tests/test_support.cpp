@@ -6,6 +6,7 @@
 #include <random>
 
 #include "rom/header.h"
+#include "rom/starter_code.h"
 
 namespace kestrivo::testing {
 
@@ -49,6 +50,14 @@ void make_rom(const std::filesystem::path& file, std::string_view title, std::st
     std::copy(code.begin(), code.end(), header.begin() + (code_offset - title_offset));
     header.back() = version;
     poke(file, title_offset, header);
+}
+
+void place_starter_code(const std::filesystem::path& file, std::uint64_t function,
+                        std::uint32_t table) {
+    std::vector<std::uint8_t> code(rom::starter_function.begin(), rom::starter_function.end());
+    const std::uint32_t address = rom::cartridge_base + table;
+    for (int shift = 0; shift < 32; shift += 8) code.push_back(static_cast<std::uint8_t>(address >> shift));
+    poke(file, function, code);
 }
 
 void poke(const std::filesystem::path& file, std::uint64_t offset,

@@ -31,6 +31,11 @@ void write_text(const std::filesystem::path& file, std::string_view text);
 void make_rom(const std::filesystem::path& file, std::string_view title, std::string_view code,
               std::uint8_t version = 0, std::uint64_t size = 16 * 1024 * 1024);
 
+// Puts the game's starter function at `function` in an existing file, with the word after it
+// naming the table at `table`, as a release's own code does.
+void place_starter_code(const std::filesystem::path& file, std::uint64_t function,
+                        std::uint32_t table);
+
 // Puts bytes at an offset of an existing file.
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes);

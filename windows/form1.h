@@ -8,15 +8,13 @@
 #include <memory>
 #include <optional>
 
+#include "rom/header.h"
 #include "windows/common_dialog.h"
 #include "windows/form1_layout.h"
 #include "windows/warning_box.h"
 
 class QTimer;
 
-namespace kestrivo::rom {
-struct Header;
-}
 
 namespace kestrivo::windows {
 
@@ -73,10 +71,11 @@ class Form1 final : public QMainWindow {
     std::unique_ptr<WarningBox> warnings_;
     std::filesystem::path species_file_;
 
-    // The ROM whose header and starters the window shows, and where its own release keeps the
-    // starter table; set anew by every open that gets as far as opening a file.
+    // The ROM whose header and starters the window shows, and what it was identified as (with
+    // where its starter table lies); set anew by every open that gets as far as opening a file.
+    // A save writes only into a file that is still identified the same way.
     std::optional<QString> shown_rom_;
-    std::optional<std::uint32_t> table_offset_;
+    std::optional<rom::Header> shown_header_;
 };
 
 }  // namespace kestrivo::windows

@@ -57,11 +57,11 @@ void Form1::open_rom() {
     CommonDialog1_->exec();
     const QString path = CommonDialog1_->path();
 
-    rom::Result<rom::File> rom_file =
-        rom::File::open(file_path(path), rom::OpenMode::read_write_create);
+    // Only read here: a ROM that may not be written is still shown, and no file is created.
+    rom::Result<rom::File> rom_file = rom::File::open(file_path(path), rom::OpenMode::read_only);
     if (!rom_file) return;
     shown_rom_ = path;
-    table_offset_.reset();
+    shown_header_.reset();
 
     for (ListBox* list : lists) list->setEnabled(true);
     for (ListBox* list : lists) list->clear();
@@ -84,7 +84,8 @@ void Form1::open_rom() {
     if (species.failure) return;
 
     // Each slot's high-byte field, set after its low-byte field, selects the stored species.
-    const rom::Result<rom::TableTexts> table = rom::read_starters(file_path(path), table_offset_);
+    const rom::Result<rom::TableTexts> table =
+        rom::read_starters(file_path(path), shown_header_->table_offset);
     if (!table) return;
     const std::array<QLineEdit*, 6> fields = starter_fields();
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -98,7 +99,7 @@ void Form1::show_header(const rom::Header& header) {
     // Text7 keeps its text for a ROM whose table we do not know; reading and saving then use no
     // offset at all, never the one an earlier ROM left there.
     if (header.table_offset) ui_.Text7->setText(QString::number(*header.table_offset));
-    table_offset_ = header.table_offset;
+    shown_header_ = header;
 }
 
 void Form1::save_rom_click() {
@@ -109,16 +110,23 @@ void Form1::save_rom_click() {
     rom::TableTexts texts;
     const std::array<QLineEdit*, 6> fields = starter_fields();
     for (std::size_t k = 0; k < fields.size(); ++k) texts[k] = fields[k]->text().toStdString();
-    const rom::Status written = rom::write_starters(file_path(path), table_offset_, texts);
+    // Without a header read, there is no table to write: the save is refused for that reason.
+    const rom::Status written =
+        rom::write_starters(file_path(path), shown_header_.value_or(rom::Header{}), texts);
     if (written) return;
     const std::string_view reason = rom::german_reason(written.failure());
     const QString text = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
-    // A flush or a close fails only after all six bytes went to the file.
-    if (written.failure() == rom::Failure::flush_failed ||
-        written.failure() == rom::Failure::close_failed) {
-        return warnings_->warn(this, save_title, text + QLatin1Char('\n') + maybe_not_on_disk);
+    switch (written.failure()) {
+        // A flush or a close fails only after all six bytes went to the file.
+        case rom::Failure::flush_failed:
+        case rom::Failure::close_failed:
+            return warnings_->warn(this, save_title, text + QLatin1Char('\n') + maybe_not_on_disk);
+        // The reason itself says what is in the file.
+        case rom::Failure::partly_written:
+            return warnings_->warn(this, save_title, text);
+        default:
+            return refuse_save(text);
     }
-    refuse_save(text);
 }
 
 void Form1::refuse_save(const QString& reason) {

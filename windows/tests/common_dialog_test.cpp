@@ -43,12 +43,18 @@ TEST(FilterText, PatternsMatchAsWindowsWildcards) {
 
 class CommonDialogTest : public ::testing::Test {
   protected:
-    // Runs the dialog; while it is shown, the given steps act on it as the user would.
+    // Runs the dialog; while it is shown, the given steps act on it as the user would. The dialog
+    // is closed afterwards whatever the steps did, also when a fatal assertion ended them early:
+    // a failure then fails the test instead of leaving the modal dialog open for ever.
     void exec_with(const std::function<void(QFileDialog*)>& steps) {
         QTimer::singleShot(0, &owner, [&] {
             QFileDialog* shown = dialog.dialog();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-            steps(shown);
+            if (QTest::qWaitForWindowExposed(shown)) {
+                steps(shown);
+            } else {
+                ADD_FAILURE() << "the dialog was not shown";
+            }
+            if (shown->isVisible()) shown->reject();
         });
         dialog.exec();
     }

@@ -261,30 +261,23 @@ TEST_F(FaultMatrix, SaveIntoARomThatChangedOnDiskSaysWhyAndChangesNothing) {
     }
 }
 
-TEST_F(FaultMatrix, ReadOnlyRomIsNotLoadedAndNotWritten) {
+TEST_F(FaultMatrix, ReadOnlyRomIsShownButNotWritten) {
     // Tests run as root, who may write any file: the file calls refuse instead.
-    open(ruby);
-    const Shown loaded = shown();
     FaultyFileSystem faulty;
     faulty.read_only = true;
+    open(ruby);
+    EXPECT_EQ(text("Label2"), "POKEMON RUBY");
+    EXPECT_EQ(fields(), QStringList({"21", "1", "24", "1", "27", "1"}));
 
-    // Saving into a ROM that became read-only after it was loaded.
     list(2)->set_position(9);
     const Bytes before = testing::read_bytes(ruby);
     action("save_rom")->trigger();
     ASSERT_EQ(warnings->texts.size(), 1);
     EXPECT_EQ(warnings->texts[0],
-              QStringLiteral("Die Datei konnte nicht geöffnet werden.\n") + nothing_saved);
+              QStringLiteral("Die Datei ist schreibgeschützt oder von einem anderen Programm "
+                             "gesperrt.\n") +
+                  nothing_saved);
     EXPECT_EQ(testing::read_bytes(ruby), before);
-
-    // The open command opens the ROM for writing, so it stops at opening it.
-    open(ruby);
-    Shown expected = loaded;
-    expected.label2 = "Keins";
-    expected.label7 = "";
-    expected.fields[2] = "9";  // the user's choice is still shown
-    expected.fields[3] = "0";
-    EXPECT_EQ(shown(), expected);
     EXPECT_EQ(faulty.open_files(), 0u);
 }
 

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <functional>
+
 #include "form1_fixture.h"
 #include "rom/file.h"
 
@@ -197,16 +199,67 @@ TEST_F(Form1Test, CancelAfterAnOpenLoadsTheSameRomAgain) {
     EXPECT_EQ(list(1)->count(), species_count);
 }
 
-TEST_F(Form1Test, NameOfAMissingFileCreatesItEmpty) {
+TEST_F(Form1Test, NameOfAMissingFileCreatesNothing) {
     const auto file = dir / "neu.gba";
     open(file);
-    ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(std::filesystem::file_size(file), 0u);
-    EXPECT_EQ(text("Label2"), QString(12, QChar(0)));
-    EXPECT_EQ(text("Label7"), QString(4, QChar(0)));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(text("Label2"), "Keins");
     EXPECT_EQ(text("Text7"), "Text7");
-    EXPECT_EQ(list(1)->count(), species_count);
-    EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
+    EXPECT_FALSE(list(1)->isEnabled());
+    EXPECT_FALSE(action("save_rom")->isEnabled());
+}
+
+// Another program may change the file between the open and the save: an emulator's or a build's
+// new ROM at the same path keeps its table elsewhere, so nothing may be written into it.
+TEST_F(Form1Test, SaveWritesOnlyIntoTheRomThatIsShown) {
+    const QString changed = QStringLiteral(
+        "Die Datei wurde seit dem Öffnen verändert; sie ist nicht mehr die angezeigte ROM. Bitte "
+        "die ROM neu öffnen.\nEs wurde nichts gespeichert.");
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> change;
+        std::optional<QString> message;  // none: the save goes through
+        bool exists_after;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const auto&) {}, std::nullopt, true},
+        {"replaced by Sapphire 1.1",
+         [](const auto& file) { testing::make_rom(file, "POKEMON SAPP", "AXPE", 1, 0x400000); },
+         changed, true},
+        {"replaced by another revision",
+         [](const auto& file) { testing::make_rom(file, "POKEMON RUBY", "AXVE", 1, 0x400000); },
+         changed, true},
+        {"cut short before the table",
+         [](const auto& file) { std::filesystem::resize_file(file, ruby_e_table + 5); },
+         QStringLiteral("Die Datei ist zu kurz für die Starter-Tabelle.\nEs wurde nichts "
+                        "gespeichert."),
+         true},
+        {"deleted", [](const auto& file) { std::filesystem::remove(file); },
+         QStringLiteral("Die Datei konnte nicht geöffnet werden.\nEs wurde nichts gespeichert."),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings->texts.clear();
+        const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+        open(file);
+        list(1)->set_position(9);
+        c.change(file);
+        const auto before = std::filesystem::exists(file) ? testing::read_bytes(file)
+                                                          : std::vector<std::uint8_t>{};
+        action("save_rom")->trigger();
+        EXPECT_EQ(std::filesystem::exists(file), c.exists_after);
+        if (!c.message) {
+            EXPECT_TRUE(warnings->texts.isEmpty());
+            EXPECT_EQ(testing::read_bytes(file)[ruby_e_table], 9);
+            continue;
+        }
+        ASSERT_EQ(warnings->texts.size(), 1);
+        EXPECT_EQ(warnings->texts[0], *c.message);
+        if (c.exists_after) {
+            EXPECT_TRUE(testing::read_bytes(file) == before);
+        }
+    }
 }
 
 TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {

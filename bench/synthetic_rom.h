@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "rom/header.h"
+#include "rom/starter_code.h"
+
+namespace kestrivo::bench {
+
+// A sparse ROM image of `size` bytes under the temporary folder: the header's title and code,
+// the game's starter function at `function` with its word naming `table`, and Treecko, Torchic
+// and Mudkip in that table.
+inline std::filesystem::path synthetic_rom(std::string_view name, std::string_view title,
+                                           std::string_view code, std::uint64_t size,
+                                           std::optional<std::uint32_t> function,
+                                           std::uint32_t table) {
+    const auto file = std::filesystem::temp_directory_path() / name;
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.seekp(rom::title_offset);
+        out << title;
+        out.seekp(rom::code_offset);
+        out << code;
+        if (function) {
+            out.seekp(*function);
+            out.write(reinterpret_cast<const char*>(rom::starter_function.data()),
+                      rom::starter_function.size());
+            const std::uint32_t address = rom::cartridge_base + table;
+            for (int shift = 0; shift < 32; shift += 8) out.put(static_cast<char>(address >> shift));
+        }
+        out.seekp(table);
+        const char starters[] = {21, 1, 24, 1, 27, 1};
+        out.write(starters, sizeof starters);
+    }
+    std::filesystem::resize_file(file, size);
+    return file;
+}
+
+}  // namespace kestrivo::bench
