@@ -1,5 +1,6 @@
 #include "header.h"
 
+#include <algorithm>
 #include <array>
 
 #include "starter_code.h"
@@ -11,8 +12,10 @@ namespace {
 // The first three letters of a game code name the game, the last one the language.
 inline constexpr std::size_t game_letters = 3;
 
-// Ruby and Sapphire: their code reads the starters the same way in every language.
-constexpr std::array<std::string_view, 2> starter_games{"AXV", "AXP"};
+// Ruby, Sapphire and Emerald: their code reads the starters the same way in every language.
+constexpr std::array<std::string_view, 3> starter_games{"AXV", "AXP", "BPE"};
+// Ruby and Sapphire: where their code is not found, a known release's table stands.
+constexpr std::array<std::string_view, 2> games_of_releases{"AXV", "AXP"};
 
 struct Language {
     char letter;
@@ -33,58 +36,82 @@ struct Release {
     std::string_view language;
     std::uint8_t version;
     std::uint32_t table;
-    std::optional<std::uint32_t> function;  // where the starter function lies, where known
 };
 
-// The releases whose starter table is known without a search. The English revisions 1.1 and 1.2
-// moved it. For these English builds the place of the function is known too, so one read of its
-// word confirms the table; other revisions of the Japanese releases are not known.
+// The releases whose starter table stands even where their code is not found. The English
+// revisions 1.1 and 1.2 moved it; other revisions of the Japanese releases are not known.
 constexpr std::array<Release, 8> releases{{
-    {"POKEMON RUBY", japanese, 0, 0x3D25C8, std::nullopt},
-    {"POKEMON SAPP", japanese, 0, 0x3D25AC, std::nullopt},
-    {"POKEMON RUBY", english, 0, 0x3F76C4, 0x109E50},
-    {"POKEMON SAPP", english, 0, 0x3F771C, 0x109E50},
-    {"POKEMON RUBY", english, 1, 0x3F76E0, 0x109E70},
-    {"POKEMON SAPP", english, 1, 0x3F773C, 0x109E70},
-    {"POKEMON RUBY", english, 2, 0x3F76E0, 0x109E70},
-    {"POKEMON SAPP", english, 2, 0x3F773C, 0x109E70},
+    {"POKEMON RUBY", japanese, 0, 0x3D25C8},
+    {"POKEMON SAPP", japanese, 0, 0x3D25AC},
+    {"POKEMON RUBY", english, 0, 0x3F76C4},
+    {"POKEMON SAPP", english, 0, 0x3F771C},
+    {"POKEMON RUBY", english, 1, 0x3F76E0},
+    {"POKEMON SAPP", english, 1, 0x3F773C},
+    {"POKEMON RUBY", english, 2, 0x3F76E0},
+    {"POKEMON SAPP", english, 2, 0x3F773C},
 }};
 
-const Release* known_release(std::string_view title, std::string_view language,
-                             std::uint8_t version) {
-    for (const Release& release : releases) {
-        if (title == release.title && language == release.language && version == release.version) {
-            return &release;
+struct Build {
+    std::string_view title;
+    std::string_view language;
+    std::uint8_t version;
+    std::uint32_t function;    // the starter function
+    std::uint32_t table;       // what its word names
+    std::uint32_t level_call;  // the `bl` that gives the starter's level
+};
+
+// Where the retail builds we know keep the game's code: a few bytes read there confirm the table
+// and the level instead of a search through the whole file.
+constexpr std::array<Build, 7> builds{{
+    {"POKEMON RUBY", english, 0, 0x109E50, 0x3F76C4, 0x8219A},
+    {"POKEMON SAPP", english, 0, 0x109E50, 0x3F771C, 0x8219A},
+    {"POKEMON RUBY", english, 1, 0x109E70, 0x3F76E0, 0x821BA},
+    {"POKEMON SAPP", english, 1, 0x109E70, 0x3F773C, 0x821BA},
+    {"POKEMON RUBY", english, 2, 0x109E70, 0x3F76E0, 0x821BA},
+    {"POKEMON SAPP", english, 2, 0x109E70, 0x3F773C, 0x821BA},
+    {"POKEMON EMER", english, 0, 0x133EDC, 0x5B1DF8, 0xB116A},
+}};
+
+template <class Row, std::size_t N>
+const Row* row_of(const std::array<Row, N>& rows, const Header& header) {
+    for (const Row& row : rows) {
+        if (header.title == row.title && header.language == row.language &&
+            header.version == row.version) {
+            return &row;
         }
     }
     return nullptr;
 }
 
-// Whether the word after the release's function still names the release's own table.
-Result<bool> release_code_holds(File& rom, const Release& release) {
+// The known build's code, if the bytes at its places still hold it.
+Result<std::optional<StarterCode>> code_of_build(File& rom, const Build& build) {
     std::array<std::uint8_t, table_word_size> word{};
-    if (Status read = rom.read_at(*release.function + starter_function.size(), word); !read) {
+    if (Status read = rom.read_at(build.function + starter_function.size(), word); !read) {
         return read.failure();
     }
-    const std::uint32_t address = cartridge_base + release.table;
-    return word[0] == (address & 0xFF) && word[1] == (address >> 8 & 0xFF) &&
-           word[2] == (address >> 16 & 0xFF) && word[3] == (address >> 24);
+    std::array<std::uint8_t, level_call_size> call{};
+    if (Status read = rom.read_at(build.level_call, call); !read) return read.failure();
+
+    const std::uint32_t address = cartridge_base + build.table;
+    const bool names_table = word[0] == (address & 0xFF) && word[1] == (address >> 8 & 0xFF) &&
+                             word[2] == (address >> 16 & 0xFF) && word[3] == (address >> 24);
+    if (!names_table || !is_level_call(build.level_call, call.data(), build.function)) {
+        return std::optional<StarterCode>{};
+    }
+    return std::optional<StarterCode>{
+        StarterCode{build.function, build.table,
+                    static_cast<std::uint32_t>(build.level_call + level_after_call)}};
 }
 
-// The table where the game's code reads it; where the code is not found once, the known release's.
-Result<std::optional<std::uint32_t>> locate_table(File& rom, const Release* release) {
-    if (release && release->function) {
-        Result<bool> holds = release_code_holds(rom, *release);
-        if (!holds) return holds.failure();
-        if (*holds) return std::optional<std::uint32_t>{release->table};
+// The game's code as a known build keeps it, else as a search finds it.
+Result<std::optional<StarterCode>> locate_code(File& rom, const Header& header) {
+    if (const Build* build = row_of(builds, header)) {
+        Result<std::optional<StarterCode>> known = code_of_build(rom, *build);
+        if (!known || *known) return known;
     }
     Result<std::uint64_t> size = rom.size();
     if (!size) return size.failure();
-    Result<std::optional<StarterCode>> code = find_starter_code(rom, *size);
-    if (!code) return code.failure();
-    if (*code) return std::optional<std::uint32_t>{(*code)->table};
-    if (release) return std::optional<std::uint32_t>{release->table};
-    return std::optional<std::uint32_t>{};
+    return find_starter_code(rom, *size);
 }
 
 }  // namespace
@@ -108,9 +135,12 @@ std::string language_name(std::string_view game_code) {
 
 std::optional<std::uint32_t> table_offset(std::string_view title, std::string_view language,
                                           std::uint8_t version) {
-    const Release* release = known_release(title, language, version);
-    if (!release) return std::nullopt;
-    return release->table;
+    for (const Release& release : releases) {
+        if (title == release.title && language == release.language && version == release.version) {
+            return release.table;
+        }
+    }
+    return std::nullopt;
 }
 
 Result<Header> read_header(File& rom) {
@@ -130,10 +160,17 @@ Result<Header> read_header(File& rom) {
     // Other games are never searched: their code may hold the same bytes by chance.
     if (!is_starter_game(header.game_code)) return header;
 
-    Result<std::optional<std::uint32_t>> table =
-        locate_table(rom, known_release(header.title, header.language, header.version));
-    if (!table) return table.failure();
-    header.table_offset = *table;
+    // The game reads its starters only where its code says; a known release's table stands
+    // where the code is not found once.
+    Result<std::optional<StarterCode>> code = locate_code(rom, header);
+    if (!code) return code.failure();
+    if (*code) {
+        header.table_offset = (*code)->table;
+        header.level_offset = (*code)->level;
+    } else if (std::any_of(games_of_releases.begin(), games_of_releases.end(),
+                           [&](std::string_view game) { return header.game_code.starts_with(game); })) {
+        header.table_offset = table_offset(header.title, header.language, header.version);
+    }
     return header;
 }
 

@@ -27,6 +27,13 @@ std::string_view german_reason(Failure failure) {
         case Failure::rom_changed:
             return "Die Datei wurde seit dem Öffnen verändert; sie ist nicht mehr die angezeigte "
                    "ROM. Bitte die ROM neu öffnen.";
+        case Failure::no_level_offset:
+            return "In dieser ROM wurde kein Level gefunden.";
+        case Failure::level_out_of_range:
+            return "Das Level muss zwischen 1 und 100 liegen.";
+        case Failure::level_not_written:
+            return "Die neuen Starter stehen in der Datei, das Level konnte aber nicht geschrieben "
+                   "werden.";
         case Failure::partly_written:
             return "Die Starter-Tabelle wurde nur zum Teil geschrieben und konnte nicht "
                    "wiederhergestellt werden.";

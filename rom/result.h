@@ -22,6 +22,9 @@ enum class Failure {
     read_only,           // the file can be read but not written
     rom_changed,         // the file at the path is no longer the ROM that was opened
     partly_written,      // a write failed part-way and the old bytes could not be put back
+    no_level_offset,     // the ROM's level byte was not found
+    level_out_of_range,  // the level is not a whole number from 1 to 100
+    level_not_written,   // the six starter bytes were written, the level byte was not
 };
 
 // A sentence in German that says what went wrong, for the window to show.

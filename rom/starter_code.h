@@ -9,7 +9,7 @@
 namespace kestrivo::rom {
 
 // The game's function that reads the three starters (Thumb code), the same in every release of
-// Ruby and Sapphire; a little-endian word follows it at once: the table's address on the
+// Ruby, Sapphire and Emerald; a little-endian word follows it at once: the table's address on the
 // cartridge bus.
 inline constexpr std::array<std::uint8_t, 24> starter_function{
     0x00, 0xB5, 0x00, 0x04, 0x01, 0x0C, 0x03, 0x29, 0x00, 0xD9, 0x00, 0x21,
@@ -17,14 +17,27 @@ inline constexpr std::array<std::uint8_t, 24> starter_function{
 };
 inline constexpr std::size_t table_word_size = 4;
 
+// Right after calling that function, the game gives the chosen starter its level: a Thumb `bl`
+// to the function (4 bytes), these 10 bytes, then `movs r1, #level` (the level byte, then 0x21).
+inline constexpr std::size_t call_size = 4;
+inline constexpr std::array<std::uint8_t, 10> level_code{0x00, 0x04, 0x00, 0x0C, 0x00,
+                                                         0x21, 0x00, 0x91, 0x01, 0x91};
+inline constexpr std::uint8_t movs_r1 = 0x21;
+// From the `bl` to the level byte.
+inline constexpr std::size_t level_after_call = call_size + level_code.size();
+// The `bl`, the 10 bytes, the level and its instruction.
+inline constexpr std::size_t level_call_size = level_after_call + 2;
+
 // The cartridge bus maps the ROM from here, 32 MiB at the most.
 inline constexpr std::uint32_t cartridge_base = 0x08000000;
 inline constexpr std::uint64_t cartridge_size = 32 * 1024 * 1024;
 
-// Where the starter function lies and the table that its word names.
+// Where the starter function lies, the table that its word names, and the starter's level byte
+// where exactly one call of the function gives it.
 struct StarterCode {
     std::uint32_t function;
     std::uint32_t table;
+    std::optional<std::uint32_t> level;
 
     friend bool operator==(const StarterCode&, const StarterCode&) = default;
 };
@@ -32,8 +45,16 @@ struct StarterCode {
 // The table that a word names, if it lies inside a file of this size with room for all six bytes.
 std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size);
 
-// Reads the file once, front to back, in blocks, looking for the starter function. The code is
-// found when exactly one copy is followed by a word that names a table inside the file.
+// Where a Thumb `bl` at `call` goes, if these four bytes are one.
+std::optional<std::int64_t> call_target(std::uint64_t call, const std::uint8_t* bytes);
+
+// Whether the bytes from a `bl` on are the call that gives the starter's level after calling the
+// function at `function`.
+bool is_level_call(std::uint64_t call, const std::uint8_t* bytes, std::uint32_t function);
+
+// Reads the file once, front to back, in blocks, looking for the starter function and the calls
+// that give the level. The code is found when exactly one copy of the function is followed by a
+// word that names a table inside the file; the level, when exactly one call goes to that copy.
 Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t file_size);
 
 }  // namespace kestrivo::rom

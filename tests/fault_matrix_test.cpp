@@ -22,7 +22,8 @@ constexpr std::uint64_t rom_size = ruby_table + 0x1000;  // the table and a litt
 const std::vector<std::uint8_t> stored{4, 1, 7, 1, 10, 1};
 const std::vector<std::uint8_t> chosen{21, 1, 24, 1, 27, 1};
 const TableTexts chosen_texts{"21", "1", "24", "1", "27", "1"};
-const Header ruby{"POKEMON RUBY", "AXVE", "Englisch", 0, ruby_table, std::nullopt};
+constexpr std::uint32_t ruby_level = 0x821A8;
+const Header ruby{"POKEMON RUBY", "AXVE", "Englisch", 0, ruby_table, ruby_level};
 
 Failure failure_of(Call call) {
     switch (call) {
@@ -62,8 +63,11 @@ class FaultMatrix : public ::testing::Test {
     }
     void TearDown() override { EXPECT_EQ(testing::open_descriptors(), descriptors_before); }
 
+    // English Ruby 1.0 with its starter code and level call where the retail build has them.
     void make_rom() {
         testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
+        testing::place_starter_code(rom, 0x109E50, ruby_table);
+        testing::place_level_call(rom, 0x8219A, 0x109E50, 5);
         testing::poke(rom, ruby_table, stored);
     }
 
@@ -121,6 +125,28 @@ TEST_F(FaultMatrix, SavingWritesAllSixBytesOrNoneAndReportsEveryFault) {
             // and the user is told that the disk may not have them.
             bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
             EXPECT_TRUE(testing::read_bytes(rom) == (bytes_went_out ? written : pristine));
+        });
+}
+
+TEST_F(FaultMatrix, SavingWithTheLevelNeverCallsAPartASuccess) {
+    std::vector<std::uint8_t> with_level = written;
+    with_level[ruby_level] = 42;
+    each_fault(
+        [&] { return failure_of(write_starters(rom, ruby, chosen_texts, "42")); },
+        [&](testing::Fault fault, std::optional<Failure> outcome) {
+            // The level is the second write: when it fails, the six bytes are in the file.
+            const bool level_write = fault.call == Call::write && fault.nth == 2;
+            const bool after_the_writes = fault.call == Call::flush || fault.call == Call::close;
+            if (level_write) {
+                EXPECT_EQ(outcome, Failure::level_not_written);
+                EXPECT_TRUE(testing::read_bytes(rom) == written);
+            } else if (after_the_writes) {
+                EXPECT_EQ(outcome, failure_of(fault.call));
+                EXPECT_TRUE(testing::read_bytes(rom) == with_level);
+            } else {
+                EXPECT_NE(outcome, std::nullopt);
+                EXPECT_TRUE(testing::read_bytes(rom) == pristine);
+            }
         });
 }
 

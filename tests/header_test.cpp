@@ -49,7 +49,9 @@ TEST(ReadHeader, NamesTheLanguageAndChoosesTheTableOffset) {
         {"Italian Ruby", "POKEMON RUBY", "AXVI", 0, "Italienisch", {}},
         {"Spanish Sapphire", "POKEMON SAPP", "AXPS", 0, "Spanisch", {}},
         {"unknown language letter", "POKEMON RUBY", "AXVX", 0, "AXVX", {}},
-        {"another game code stays as read", "POKEMON RUBY", "BPEE", 0, "BPEE", {}},
+        {"another game code stays as read", "POKEMON RUBY", "BPRE", 0, "BPRE", {}},
+        // Emerald is named, but a Ruby title does not give it Ruby's known table.
+        {"Emerald code under a Ruby title", "POKEMON RUBY", "BPEE", 0, "Englisch", {}},
         {"a language letter alone is no game", "POKEMON RUBY", "ABCD", 0, "ABCD", {}},
         {"comparison is case-sensitive", "Pokemon Ruby", "AXVE", 0, "Englisch", {}},
         {"zero-padded title", "POKEMON\0\0\0\0\0"s, "AXVE", 0, "Englisch", {}},

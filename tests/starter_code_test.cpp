@@ -96,20 +96,118 @@ TEST(StarterCode, TheSearchReadsTheFileOnceFrontToBack) {
     ASSERT_TRUE(rom.ok());
     Result<std::optional<StarterCode>> found = find_starter_code(*rom, 32 * mib);
     ASSERT_TRUE(found.ok());
-    EXPECT_EQ(*found, (StarterCode{31 * mib, 0x400000}));
+    EXPECT_EQ(*found, (StarterCode{31 * mib, 0x400000, std::nullopt}));
     EXPECT_EQ(counted.bytes_read, 32 * mib);
 }
 
-TEST(StarterCode, AKnownEnglishReleaseIsConfirmedByOneWordWithoutASearch) {
+TEST(StarterCode, TheLevelIsGivenByTheOneCallOfTheStarterFunction) {
+    constexpr std::uint64_t function = 0x100000;
+    struct Call {
+        std::uint64_t at;  // even: Thumb code lies on halfwords
+        std::uint64_t to;
+        std::uint8_t level = 5;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Call> calls;
+        std::uint64_t size = 4 * mib;
+        std::optional<std::uint32_t> level;  // where the level byte was found
+    };
+    const Case cases[] = {
+        {"a call forwards", {{0x80000, function}}, 4 * mib, 0x80000 + 14},
+        {"a call backwards", {{0x300000, function}}, 4 * mib, 0x300000 + 14},
+        {"the farthest call backwards", {{function + 0x3FFFFC, function}}, 8 * mib,
+         function + 0x3FFFFC + 14},
+        {"a call to another function", {{0x80000, function + 2}}, 4 * mib, std::nullopt},
+        {"a call to another function does not make two",
+         {{0x80000, function + 0x100}, {0x90000, function}}, 4 * mib, 0x90000 + 14},
+        {"two calls: no telling which", {{0x80000, function}, {0x90000, function}}, 4 * mib,
+         std::nullopt},
+        {"the call across a block boundary", {{block - 8, function}}, 4 * mib, block - 8 + 14},
+        {"the level at the very end of the file", {{4 * mib - 16, function}}, 4 * mib,
+         4 * mib - 2},
+        {"the level's instruction cut off by the end", {{4 * mib - 16, function}}, 4 * mib - 1,
+         std::nullopt},
+        {"no call", {}, 4 * mib, std::nullopt},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = dir / "rom.gba";
+        testing::make_rom(file, "POKEMON RUBY", "AXVD", 0, c.size);
+        testing::poke(file, function, code_bytes({function, cartridge_base + 0x200000}));
+        for (const Call& call : c.calls) {
+            std::vector<std::uint8_t> bytes = testing::level_call_bytes(call.at, call.to, call.level);
+            bytes.resize(std::min<std::uint64_t>(bytes.size(), c.size - call.at));
+            testing::poke(file, call.at, bytes);
+        }
+        Result<Header> header = identify_rom(file);
+        ASSERT_TRUE(header.ok());
+        EXPECT_EQ(header->table_offset, 0x200000u);
+        EXPECT_EQ(header->level_offset, c.level);
+    }
+}
+
+TEST(StarterCode, TheLevelCallIsEncodedAsInTheRetailGames) {
+    // English Ruby 1.0: the `bl` at 0x8219A calls the starter function at 0x109E50.
+    const std::vector<std::uint8_t> bytes = testing::level_call_bytes(0x8219A, 0x109E50, 5);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4),
+              (std::vector<std::uint8_t>{0x87, 0xF0, 0x59, 0xFE}));
+    EXPECT_EQ(call_target(0x8219A, bytes.data()), 0x109E50);
+    EXPECT_TRUE(is_level_call(0x8219A, bytes.data(), 0x109E50));
+    EXPECT_FALSE(is_level_call(0x8219A, bytes.data(), 0x109E70));
+}
+
+// The retail builds whose places are known: a few bytes there confirm the table and the level.
+TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
+    struct Case {
+        const char* what;
+        std::string title;
+        std::string code;
+        std::uint8_t version;
+        std::uint32_t function;
+        std::uint32_t table;
+        std::uint32_t call;
+    };
+    const Case cases[] = {
+        {"Ruby 1.0", "POKEMON RUBY", "AXVE", 0, 0x109E50, 0x3F76C4, 0x8219A},
+        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, 0x109E70, 0x3F773C, 0x821BA},
+        {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, 0x133EDC, 0x5B1DF8, 0xB116A},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = dir / "rom.gba";
+        testing::make_rom(file, c.title, c.code, c.version);
+        testing::place_starter_code(file, c.function, c.table);
+        testing::place_level_call(file, c.call, c.function, 5);
+        testing::CountingFileSystem counted;
+        Result<Header> header = identify_rom(file);
+        ASSERT_TRUE(header.ok());
+        EXPECT_EQ(header->language, "Englisch");
+        EXPECT_EQ(header->table_offset, c.table);
+        EXPECT_EQ(header->level_offset, c.call + 14);
+        EXPECT_LE(counted.bytes_read, 64u);
+        EXPECT_EQ(*read_level(file, header->level_offset), "5");
+    }
+}
+
+// Emerald in other languages, and Emerald whose code moved, are found by the search.
+TEST(StarterCode, EmeraldIsFoundThroughItsCode) {
     TempDir dir;
     const std::filesystem::path file = dir / "rom.gba";
-    testing::make_rom(file, "POKEMON RUBY", "AXVE");
-    testing::place_starter_code(file, ruby_function, ruby_table);
-    testing::CountingFileSystem counted;
+    testing::make_rom(file, "POKEMON EMER", "BPED", 0, 8 * mib);
+    testing::place_starter_code(file, 0x134000, 0x5B2000);
+    testing::place_level_call(file, 0xB1200, 0x134000, 5);
     Result<Header> header = identify_rom(file);
     ASSERT_TRUE(header.ok());
-    EXPECT_EQ(header->table_offset, ruby_table);
-    EXPECT_LE(counted.bytes_read, 64u);
+    EXPECT_EQ(header->language, "Deutsch");
+    EXPECT_EQ(header->table_offset, 0x5B2000u);
+    EXPECT_EQ(header->level_offset, 0xB1200u + 14);
+
+    // An English Emerald without its code has no table: no known table stands for Emerald.
+    testing::make_rom(file, "POKEMON EMER", "BPEE", 0, 8 * mib);
+    EXPECT_EQ(identify_rom(file)->table_offset, std::nullopt);
 }
 
 TEST(StarterCode, NeitherFolderNorPipeNorDeviceIsRead) {

@@ -107,6 +107,40 @@ TEST_F(StarterTable, AFileThatIsGoneOrCannotBeWrittenFailsWithoutBeingCreated) {
 
 }
 
+TEST_F(StarterTable, TheLevelIsWrittenOnlyAsAWholeNumberFromOneToHundred) {
+    testing::place_starter_code(rom, 0x109E50, ruby_table);
+    testing::place_level_call(rom, 0x8219A, 0x109E50, 5);
+    const Header shown = *identify_rom(rom);
+    ASSERT_EQ(shown.level_offset, 0x821A8u);
+    EXPECT_EQ(*read_level(rom, shown.level_offset), "5");
+
+    const std::vector<std::uint8_t> before = testing::read_bytes(rom);
+    for (const char* bad : {"0", "101", "255", "", "-1", "+5", " 5", "5 ", "4.2", "x", "1000"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(write_starters(rom, shown, starters, bad).failure(), Failure::level_out_of_range);
+    }
+    EXPECT_TRUE(testing::read_bytes(rom) == before);
+
+    // 42 goes into the level byte, the starters into the table, and nothing else changes.
+    ASSERT_TRUE(write_starters(rom, shown, starters, "42").ok());
+    std::vector<std::uint8_t> expected = before;
+    std::copy_n(std::vector<std::uint8_t>{21, 1, 24, 1, 27, 1}.begin(), 6,
+                expected.begin() + ruby_table);
+    expected[0x821A8] = 0x2A;
+    EXPECT_TRUE(testing::read_bytes(rom) == expected);
+    EXPECT_EQ(*read_level(rom, shown.level_offset), "42");
+    for (const char* good : {"1", "100", "007"}) {
+        EXPECT_TRUE(write_starters(rom, shown, starters, good).ok()) << good;
+    }
+
+    // Without a level found, none is read or written.
+    EXPECT_EQ(read_level(rom, std::nullopt).failure(), Failure::no_level_offset);
+    Header without_level = shown;
+    without_level.level_offset.reset();
+    EXPECT_EQ(write_starters(rom, without_level, starters, "42").failure(),
+              Failure::no_level_offset);
+}
+
 TEST_F(StarterTable, PathsWithNonAsciiLettersWork) {
     std::filesystem::path copy = dir.path() / u8"Pokémon Rubin – Kopie.gba";
     testing::make_rom(copy, "POKEMON RUBY", "AXVE");
@@ -125,6 +159,7 @@ TEST(StarterTableCost, IdentifyingAndReadingTouchAFewBytesAndSavingWritesSix) {
     // A retail English ROM: its own code confirms the known table, so nothing is searched.
     testing::make_rom(dir / "rom.gba", "POKEMON RUBY", "AXVE");
     testing::place_starter_code(dir / "rom.gba", 0x109E50, ruby_table);
+    testing::place_level_call(dir / "rom.gba", 0x8219A, 0x109E50, 5);
     testing::CountingFileSystem counted;
 
     Result<Header> header = identify_rom(dir / "rom.gba");

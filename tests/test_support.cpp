@@ -60,6 +60,28 @@ void place_starter_code(const std::filesystem::path& file, std::uint64_t functio
     poke(file, function, code);
 }
 
+std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t function,
+                                           std::uint8_t level) {
+    const auto halfwords = static_cast<std::uint32_t>(
+        (static_cast<std::int64_t>(function) - static_cast<std::int64_t>(call) - 4) / 2);
+    const std::uint32_t high = 0xF000 | ((halfwords >> 11) & 0x7FF);
+    const std::uint32_t low = 0xF800 | (halfwords & 0x7FF);
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t halfword : {high, low}) {
+        bytes.push_back(static_cast<std::uint8_t>(halfword));
+        bytes.push_back(static_cast<std::uint8_t>(halfword >> 8));
+    }
+    for (std::uint8_t byte : rom::level_code) bytes.push_back(byte);
+    bytes.push_back(level);
+    bytes.push_back(rom::movs_r1);
+    return bytes;
+}
+
+void place_level_call(const std::filesystem::path& file, std::uint64_t call,
+                      std::uint64_t function, std::uint8_t level) {
+    poke(file, call, level_call_bytes(call, function, level));
+}
+
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes) {
     std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);

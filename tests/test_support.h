@@ -36,6 +36,14 @@ void make_rom(const std::filesystem::path& file, std::string_view title, std::st
 void place_starter_code(const std::filesystem::path& file, std::uint64_t function,
                         std::uint32_t table);
 
+// The bytes of the call that gives the starter's level, for a `bl` at `call` to `function`.
+std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t function,
+                                           std::uint8_t level);
+
+// Puts the call that gives the starter's level at `call`: a `bl` to `function`, then the level.
+void place_level_call(const std::filesystem::path& file, std::uint64_t call,
+                      std::uint64_t function, std::uint8_t level);
+
 // Puts bytes at an offset of an existing file.
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes);

@@ -120,12 +120,12 @@ TEST_F(Form1Test, WithoutSpeciesFileTheListsStayEmpty) {
 
 TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
     open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
-    const auto other = rom("other.gba", "POKEMON EMER", "BPEE", ruby_e_table, {5, 0, 6, 0, 7, 0});
+    const auto other = rom("other.gba", "POKEMON FIRE", "BPRE", ruby_e_table, {5, 0, 6, 0, 7, 0});
     const Bytes before = testing::read_bytes(other);
     open(other);
 
-    EXPECT_EQ(text("Label2"), "POKEMON EMER");
-    EXPECT_EQ(text("Label7"), "BPEE");
+    EXPECT_EQ(text("Label2"), "POKEMON FIRE");
+    EXPECT_EQ(text("Label7"), "BPRE");
     EXPECT_EQ(text("Text7"), "4159172");
     EXPECT_EQ(list(1)->count(), species_count);
     EXPECT_EQ(positions(), (std::vector<int>{-1, -1, -1}));
