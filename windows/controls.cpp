@@ -1,16 +1,19 @@
 #include "windows/controls.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPixmap>
+#include <QPushButton>
 #include <algorithm>
 #include <cstring>
 
+#include "windows/link_label.h"
 #include "windows/list_box.h"
 
 namespace kestrivo::windows {
@@ -38,24 +41,28 @@ class ImageBox final : public QLabel {
     QString picture_;
 };
 
+QColor ink(unsigned look, const QPalette& palette) {
+    if (look & link) return {0, 0, 192};  // the links' dark blue
+    if (look & black) return Qt::black;
+    return palette.color(QPalette::ButtonText);
+}
+
 QLabel* make_label(const ControlRow& row, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(row.text), parent);
+    QLabel* label =
+        row.pointer ? new LinkLabel(QString::fromUtf8(row.pointer), parent) : new QLabel(parent);
     label->setTextFormat(Qt::PlainText);  // a ROM title is shown as it is, never as markup
+    label->setText(QString::fromUtf8(row.text));
     // Text starts at the top of the box, wraps at word boundaries and is cut off at its lower edge.
     label->setWordWrap(true);
-    label->setAlignment(Qt::AlignTop | (row.look & right_aligned ? Qt::AlignRight : Qt::AlignLeft));
+    const Qt::Alignment across = row.look & right_aligned ? Qt::AlignRight
+                                 : row.look & centred     ? Qt::AlignHCenter
+                                                          : Qt::AlignLeft;
+    label->setAlignment(Qt::AlignTop | across);
     label->setAutoFillBackground(!(row.look & transparent));
-    QFont font = label->font();
-    font.setBold(row.look & bold);
-    font.setUnderline(row.look & link);
-    label->setFont(font);
-    if (row.look & link) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, link_blue());
-        label->setPalette(palette);
-        // The pointer pictures are icons; their centre is the active point.
-        label->setCursor(QCursor(QPixmap(QString::fromUtf8(row.pointer))));
-    }
+    label->setFont(font_of(row.look));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ink(row.look, palette));
+    label->setPalette(palette);
     return label;
 }
 
@@ -74,17 +81,29 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
         }
         case Kind::text_box:
             return new QLineEdit(QString::fromUtf8(row.text), parent);
+        case Kind::button:
+            return new QPushButton(QString::fromUtf8(row.text), parent);
     }
     return nullptr;
 }
 
 }  // namespace
 
-void build_controls(QWidget* window, const char* window_name, std::span<const ControlRow> rows) {
+void make_fixed_window(QWidget* window, const char* name, const char* caption, const char* icon) {
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QString::fromUtf8(caption));
+    window->setWindowIcon(QIcon(QString::fromUtf8(icon)));
+    window->setFont(font_of(plain));
+}
+
+void build_controls(QWidget* client, const char* window_name, std::span<const ControlRow> rows) {
     for (const ControlRow& row : rows) {
         QWidget* parent = same(row.parent, window_name)
-                              ? window
-                              : control<QWidget>(window, row.parent);  // frames come first
+                              ? client
+                              : control<QWidget>(client, row.parent);  // frames come first
         QWidget* widget = make_control(row, parent);
         widget->setObjectName(QString::fromLatin1(row.name));
         widget->setGeometry(pixels(row.left), pixels(row.top), pixels(row.width),

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QObject>
 #include <QString>
 #include <span>
@@ -10,20 +9,11 @@
 class QMenuBar;
 class QWidget;
 
-// The window's controls as a table: each row places one control by its name, so the layout reads
-// like the design and the code finds each control by that name.
+// The windows' controls as tables: each row places one control by its name, so that a layout
+// reads like the design and the code finds each control by that name.
 namespace kestrivo::windows {
 
-enum class Kind { label, image, frame, list_box, text_box };
-
-// How a control looks beyond its place and text.
-enum Look : unsigned {
-    plain = 0,
-    right_aligned = 1u << 0,
-    bold = 1u << 1,
-    transparent = 1u << 2,  // draws only its text; other labels fill their box first
-    link = 1u << 3,         // underlined, dark blue, with its own mouse pointer
-};
+enum class Kind { label, image, frame, list_box, text_box, button };
 
 enum class Start { shown, hidden, disabled };
 
@@ -35,11 +25,16 @@ struct ControlRow {
     const char* text;              // caption, text, first item or picture (a resource path)
     unsigned look = plain;
     Start start = Start::shown;
-    const char* pointer = nullptr;  // mouse pointer picture for a link
+    const char* pointer = nullptr;  // a link's mouse pointer picture: the label is a LinkLabel
 };
 
-// Creates every control of the table under window, each named after its row.
-void build_controls(QWidget* window, const char* window_name, std::span<const ControlRow> rows);
+// Makes window a top-level window whose title bar has its icon, the system menu and the close
+// button but no minimise and no maximise button, with the standard face.
+void make_fixed_window(QWidget* window, const char* name, const char* caption, const char* icon);
+
+// Creates every control of the table on the window's client area, each named after its row.
+// Parents come before their children; later rows lie above earlier ones.
+void build_controls(QWidget* client, const char* window_name, std::span<const ControlRow> rows);
 
 // The finished control of that name; the table guarantees that it exists.
 template <class T>

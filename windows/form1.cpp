@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -15,7 +14,6 @@
 #include "windows/controls.h"
 #include "windows/info/info_windows.h"
 #include "windows/list_box.h"
-#include "windows/look.h"
 
 namespace kestrivo::windows {
 
@@ -32,19 +30,14 @@ std::filesystem::path species_file_beside_program() {
 }  // namespace
 
 Form1::Form1(Form1Outside outside)
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                               Qt::MSWindowsFixedSizeDialogHint),
-      CommonDialog1_(std::move(outside.open_dialog)),
+    : CommonDialog1_(std::move(outside.open_dialog)),
       warnings_(std::move(outside.warnings)),
       species_file_(std::move(outside.species_file)) {
     if (!CommonDialog1_) CommonDialog1_ = std::make_unique<CommonDialog>(this);
     if (!warnings_) warnings_ = std::make_unique<MessageWarningBox>();
     if (species_file_.empty()) species_file_ = species_file_beside_program();
 
-    setWindowTitle(QStringLiteral("Kestrivo R/S - Varn Version"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/kestrivo.ico")));
-    setFont(font_of(Face::standard));
+    make_fixed_window(this, "Form1", "Kestrivo R/S - Varn Version", ":/pictures/kestrivo.ico");
     ui_ = build_form1(this);
     slots_ = {{{ui_.List1, ui_.Text1, ui_.Text2},
                {ui_.List2, ui_.Text3, ui_.Text4},

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-namespace kestrivo {
+namespace kestrivo::windows {
 
 namespace {
 
@@ -42,29 +42,12 @@ QFont ms_sans_serif(double points) {
 
 }  // namespace
 
-QColor link_blue() {
-    return {0, 0, 192};
-}
-
-QFont font_of(Face face) {
-    QFont result = ms_sans_serif(8.25);
-    switch (face) {
-        case Face::standard:
-            break;
-        case Face::standard_bold:
-            result.setBold(true);
-            break;
-        case Face::link:
-            result.setUnderline(true);
-            break;
-        case Face::name:
-            result = ms_sans_serif(13.5);
-            break;
-        case Face::title:
-            result = font({QStringLiteral("Arial")}, 14.25);
-            break;
-    }
+QFont font_of(unsigned look) {
+    if (look & title) return font({QStringLiteral("Arial")}, 14.25);
+    QFont result = ms_sans_serif(look & large ? 13.5 : 8.25);
+    if (look & bold) result.setBold(true);
+    if (look & link) result.setUnderline(true);
     return result;
 }
 
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace kestrivo {
+namespace kestrivo::windows {
 
 // "Varns Lerntipp": how a species value is split into the two bytes of a starter slot, as fixed
 // text. Nothing in it reacts to the user.
@@ -13,4 +13,4 @@ class Form2 : public QWidget {
     Form2();
 };
 
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

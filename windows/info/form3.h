@@ -9,7 +9,7 @@
 class QLabel;
 class QPushButton;
 
-namespace kestrivo {
+namespace kestrivo::windows {
 
 // "About": title, credits, thanks, a warning, and two mail links to the authors.
 class Form3 : public QWidget {
@@ -32,4 +32,4 @@ class Form3 : public QWidget {
     QPushButton* cmdOK_;
 };
 
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

@@ -5,7 +5,7 @@
 #include "windows/info/form2.h"
 #include "windows/info/form3.h"
 
-namespace kestrivo {
+namespace kestrivo::windows {
 
 namespace {
 
@@ -46,4 +46,4 @@ void unload_form3() {
     unload(form3);
 }
 
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

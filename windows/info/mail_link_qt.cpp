@@ -5,11 +5,11 @@
 
 #include "windows/info/mail_link.h"
 
-namespace kestrivo {
+namespace kestrivo::windows {
 
 void open_mail_link(const std::string& link) {
     // Starts the handler without waiting for it; whether one exists changes nothing here.
     QDesktopServices::openUrl(QUrl(QString::fromStdString(link)));
 }
 
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

@@ -12,7 +12,7 @@
 
 #include "rom/ansi_code_page.h"
 
-namespace kestrivo {
+namespace kestrivo::windows {
 
 static_assert(SW_SHOWMAXIMIZED == 3);
 
@@ -23,4 +23,4 @@ void open_mail_link(const std::string& link) {
     ::ShellExecuteA(nullptr, nullptr, ansi_link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

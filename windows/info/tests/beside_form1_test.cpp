@@ -16,7 +16,7 @@
 #include "windows/tests/form1_fixture.h"
 #include "windows_under_test.h"
 
-namespace kestrivo {
+namespace kestrivo::windows {
 namespace {
 
 using testing::settle;
@@ -38,7 +38,7 @@ QStringList state_of(const QWidget& form) {
     for (const QLineEdit* field : form.findChildren<QLineEdit*>()) {
         state << common(*field) + " text=" + field->text();
     }
-    for (const windows::ListBox* list : form.findChildren<windows::ListBox*>()) {
+    for (const ListBox* list : form.findChildren<ListBox*>()) {
         state
             << common(*list) +
                    QStringLiteral(" items=%1 position=%2").arg(list->count()).arg(list->position());
@@ -53,7 +53,7 @@ QStringList state_of(const QWidget& form) {
     return state;
 }
 
-class BesideForm1 : public windows::Form1Test {
+class BesideForm1 : public Form1Test {
   protected:
     BesideForm1() { form->show(); }
     ~BesideForm1() override {
@@ -92,7 +92,7 @@ const Closing closings[] = {
 };
 
 TEST_F(BesideForm1, ClosingEitherWindowChangesNothingInTheMainWindow) {
-    open(rom("ruby.gba", "POKEMON RUBY", "AXVE", windows::ruby_e_table, {4, 1, 7, 0, 9, 0}));
+    open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {4, 1, 7, 0, 9, 0}));
     list(2)->set_position(25);
     const QStringList before = state_of(*form);
     ASSERT_TRUE(before.join('\n').contains("Label2 enabled=1 visible=1 text=POKEMON RUBY"));
@@ -131,4 +131,4 @@ TEST_F(BesideForm1, EachLinkHasThePointerOfItsAuthorsCreditName) {
 }
 
 }  // namespace
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-namespace kestrivo {
+namespace kestrivo::windows {
 namespace {
 
 QLabel* label(const QWidget& window, const char* name) {
@@ -46,4 +46,4 @@ TEST(Form2, SignatureLiesWhollyVisibleOverTheClosingLine) {
 }
 
 }  // namespace
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

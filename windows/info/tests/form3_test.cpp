@@ -18,7 +18,7 @@
 #include "windows/info/info_windows.h"
 #include "windows_under_test.h"
 
-namespace kestrivo {
+namespace kestrivo::windows {
 namespace {
 
 using testing::settle;
@@ -196,6 +196,6 @@ TEST_F(Form3Test, TheEtchedLineIsGreyOverWhite) {
 }
 
 }  // namespace
-}  // namespace kestrivo
+}  // namespace kestrivo::windows
 
 #include "form3_test.moc"

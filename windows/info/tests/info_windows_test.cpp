@@ -9,7 +9,7 @@
 
 #include "windows_under_test.h"
 
-namespace kestrivo {
+namespace kestrivo::windows {
 namespace {
 
 using testing::settle;
@@ -112,4 +112,4 @@ TEST(InfoWindows, BothCanBeOpenAtOnceAndUnloadOnlyTheirOwn) {
 }
 
 }  // namespace
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

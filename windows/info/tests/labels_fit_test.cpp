@@ -8,7 +8,7 @@
 #include "windows/info/form2.h"
 #include "windows/info/form3.h"
 
-namespace kestrivo {
+namespace kestrivo::windows {
 namespace {
 
 void expect_every_label_fits(const QWidget& window) {
@@ -33,4 +33,4 @@ TEST(LabelsFit, AboutWindow) {
 }
 
 }  // namespace
-}  // namespace kestrivo
+}  // namespace kestrivo::windows

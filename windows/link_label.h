@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QString>
 
-namespace kestrivo::info {
+namespace kestrivo::windows {
 
 // A label that is clicked like a link: a press and a release of the left button, both on the
 // label. The pointer over it is its own picture, with the active point at the picture's centre.
@@ -25,4 +25,4 @@ class LinkLabel : public QLabel {
     bool pressed_ = false;
 };
 
-}  // namespace kestrivo::info
+}  // namespace kestrivo::windows

@@ -1,10 +1,10 @@
-#include "windows/info/link_label.h"
+#include "windows/link_label.h"
 
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPixmap>
 
-namespace kestrivo::info {
+namespace kestrivo::windows {
 
 LinkLabel::LinkLabel(const QString& pointer_picture, QWidget* parent) : QLabel(parent) {
     const QPixmap picture(pointer_picture);
@@ -30,4 +30,4 @@ void LinkLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-}  // namespace kestrivo::info
+}  // namespace kestrivo::windows
