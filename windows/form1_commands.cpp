@@ -65,6 +65,9 @@ void Form1::open_rom() {
 
     for (ListBox* list : lists) list->setEnabled(true);
     for (ListBox* list : lists) list->clear();
+    // The level field belongs to the ROM shown: empty and closed until this one's level is read.
+    ui_.Text8->clear();
+    ui_.Text8->setEnabled(false);
     ui_.Label2->clear();
     ui_.Label7->clear();
 
@@ -91,6 +94,12 @@ void Form1::open_rom() {
     for (std::size_t k = 0; k < fields.size(); ++k) {
         fields[k]->setText(QString::fromStdString((*table)[k]));
     }
+
+    const rom::Result<std::string> level =
+        rom::read_level(file_path(path), shown_header_->level_offset);
+    if (!level) return;
+    ui_.Text8->setText(QString::fromStdString(*level));
+    ui_.Text8->setEnabled(true);
 }
 
 void Form1::show_header(const rom::Header& header) {
@@ -111,8 +120,11 @@ void Form1::save_rom_click() {
     const std::array<QLineEdit*, 6> fields = starter_fields();
     for (std::size_t k = 0; k < fields.size(); ++k) texts[k] = fields[k]->text().toStdString();
     // Without a header read, there is no table to write: the save is refused for that reason.
-    const rom::Status written =
-        rom::write_starters(file_path(path), shown_header_.value_or(rom::Header{}), texts);
+    // The level goes along only where this ROM's level byte was found and shown.
+    std::optional<std::string> level;
+    if (ui_.Text8->isEnabled()) level = ui_.Text8->text().toStdString();
+    const rom::Status written = rom::write_starters(
+        file_path(path), shown_header_.value_or(rom::Header{}), texts, level);
     if (written) return;
     const std::string_view reason = rom::german_reason(written.failure());
     const QString text = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
@@ -123,6 +135,7 @@ void Form1::save_rom_click() {
             return warnings_->warn(this, save_title, text + QLatin1Char('\n') + maybe_not_on_disk);
         // The reason itself says what is in the file.
         case rom::Failure::partly_written:
+        case rom::Failure::level_not_written:
             return warnings_->warn(this, save_title, text);
         default:
             return refuse_save(text);

@@ -27,6 +27,7 @@ struct Form1Ui {
     QLineEdit* Text5;
     QLineEdit* Text6;
     QLineEdit* Text7;
+    QLineEdit* Text8;  // the starter's level, where the ROM's level byte was found
     QAction* load_rom;
     QAction* save_rom;
     QAction* close1;

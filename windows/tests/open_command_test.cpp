@@ -140,6 +140,47 @@ TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
     EXPECT_EQ(testing::read_bytes(other), before);
 }
 
+TEST_F(Form1Test, LevelIsShownAndSavedWithTheStarters) {
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    testing::place_starter_code(file, 0x109E50, ruby_e_table);
+    testing::place_level_call(file, 0x8219A, 0x109E50, 5);
+    constexpr std::uint64_t level_byte = 0x821A8;
+    open(file);
+    EXPECT_EQ(text("Text8"), "5");
+    EXPECT_TRUE(field("Text8")->isEnabled());
+
+    const Bytes before = testing::read_bytes(file);
+    for (const char* bad : {"", "0", "101", "abc", " 42", "4.2"}) {
+        SCOPED_TRACE(bad);
+        warnings->texts.clear();
+        field("Text8")->setText(QString::fromLatin1(bad));
+        action("save_rom")->trigger();
+        ASSERT_EQ(warnings->texts.size(), 1);
+        EXPECT_EQ(warnings->texts[0],
+                  "Das Level muss zwischen 1 und 100 liegen.\nEs wurde nichts gespeichert.");
+        EXPECT_EQ(testing::read_bytes(file), before);
+    }
+
+    warnings->texts.clear();
+    field("Text8")->clear();
+    QTest::keyClicks(field("Text8"), "42");
+    list(1)->set_position(9);
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty());
+    Bytes expected = before;
+    expected[ruby_e_table] = 9;
+    expected[level_byte] = 0x2A;
+    EXPECT_EQ(testing::read_bytes(file), expected);
+
+    // A ROM whose level was not found shows none and keeps its bytes but the table's.
+    const auto other = rom("other.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    open(other);
+    EXPECT_EQ(text("Text8"), "");
+    EXPECT_FALSE(field("Text8")->isEnabled());
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty());
+}
+
 TEST_F(Form1Test, LaterEnglishRevisionIsReadAndSavedAtItsOwnTable) {
     // Sapphire 1.2 keeps other game data where 1.0 keeps its starters.
     const std::uint64_t first_release_table = 0x3F771C;
