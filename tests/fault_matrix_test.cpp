@@ -11,6 +11,13 @@
 #include "rom/starter_table.h"
 #include "test_support.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace kestrivo::rom {
 namespace {
 
@@ -156,13 +163,24 @@ TEST_F(FaultMatrix, AReadOnlyRomIsReadButNeverWritten) {
 }
 
 TEST_F(FaultMatrix, AFolderIsNoRom) {
-    // A folder opens for reading on POSIX systems; the first read then fails.
     EXPECT_EQ(identify(dir.path()), Failure::open_failed);
-    EXPECT_EQ(read_starters(dir.path(), ruby_table).failure(), Failure::read_failed);
+    EXPECT_EQ(read_starters(dir.path(), ruby_table).failure(), testing::reading_a_folder);
     Result<File> folder = File::open(dir.path(), OpenMode::read_only);
-    ASSERT_TRUE(folder.ok());
-    EXPECT_EQ(read_header(*folder).failure(), Failure::read_failed);
+    EXPECT_EQ(folder ? failure_of(read_header(*folder)) : failure_of(folder),
+              testing::reading_a_folder);
 }
+
+#ifdef _WIN32
+
+TEST_F(FaultMatrix, WrapsTheFileCallsOfWindows) {
+    FaultyFileSystem faulty;
+    std::optional<FileSystem::Handle> handle = faulty.open(rom, OpenMode::read_only);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(::GetFileType(reinterpret_cast<HANDLE>(*handle)), FILE_TYPE_DISK);
+    EXPECT_TRUE(faulty.close(*handle));
+}
+
+#endif
 
 }  // namespace
 }  // namespace kestrivo::rom

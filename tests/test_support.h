@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rom/result.h"
+
 namespace kestrivo::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
@@ -35,7 +37,22 @@ void make_rom(const std::filesystem::path& file, std::string_view title, std::st
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes);
 
-// How many file descriptors this process has open.
+// How many file descriptors this process has open; on Windows, how many handles.
 std::size_t open_descriptors();
+
+// The system's ANSI code page: Windows' own there, 1252 everywhere else.
+unsigned ansi_code_page();
+
+// Whether this process may write a file that its permissions make read-only, as root may on POSIX
+// and so under Wine run by root.
+bool writes_read_only_files();
+
+// What reading a folder as a file fails with: POSIX opens a folder and fails at the first read,
+// Windows does not open it.
+#ifdef _WIN32
+inline constexpr rom::Failure reading_a_folder = rom::Failure::open_failed;
+#else
+inline constexpr rom::Failure reading_a_folder = rom::Failure::read_failed;
+#endif
 
 }  // namespace kestrivo::testing
