@@ -172,6 +172,7 @@ TEST_F(FaultMatrix, AFolderIsNoRom) {
 
 #ifdef _WIN32
 
+// The faults above hit Windows' own file calls: what passes through are Windows' file handles.
 TEST_F(FaultMatrix, WrapsTheFileCallsOfWindows) {
     FaultyFileSystem faulty;
     std::optional<FileSystem::Handle> handle = faulty.open(rom, OpenMode::read_only);

@@ -74,8 +74,8 @@ void poke(const std::filesystem::path& file, std::uint64_t offset,
 // Counts this process's own among all the handles of the system. GetProcessHandleCount would be
 // simpler, but Wine answers it with 0.
 std::size_t open_descriptors() {
-    // GoogleTest opens a handle to a thread the first time it keeps a trace for it, and holds it
-    // while the thread runs: made here, it is in every count, not only in the later ones.
+    // GoogleTest opens a handle to the thread the first time it keeps a trace on it, and holds it
+    // while the thread runs; a trace here puts that handle into the first count already.
     SCOPED_TRACE("counting the handles");
     struct Handle {
         void* object;
