@@ -11,6 +11,13 @@
 #include "rom/starter_table.h"
 #include "test_support.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace kestrivo::rom {
 namespace {
 
@@ -200,6 +207,19 @@ TEST_F(FaultMatrix, AReadOnlyRomIsReadButNeverWritten) {
     EXPECT_TRUE(testing::read_bytes(rom) == pristine);
     EXPECT_EQ(faulty.open_files(), 0u);
 }
+
+#ifdef _WIN32
+
+// The faults above hit Windows' own file calls: what passes through are Windows' file handles.
+TEST_F(FaultMatrix, WrapsTheFileCallsOfWindows) {
+    FaultyFileSystem faulty;
+    std::optional<FileSystem::Handle> handle = faulty.open(rom, OpenMode::read_only);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(::GetFileType(reinterpret_cast<HANDLE>(*handle)), FILE_TYPE_DISK);
+    EXPECT_TRUE(faulty.close(*handle));
+}
+
+#endif
 
 }  // namespace
 }  // namespace kestrivo::rom

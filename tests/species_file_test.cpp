@@ -24,6 +24,7 @@ TEST(ReadSpeciesList, SplitsFieldsAtCommasAndLineEnds) {
         const char* what;
         std::string content;
         Names names;
+        unsigned code_page = 0;  // the ANSI code page the case is for; 0 for any
     };
     const Case cases[] = {
         {"one name a line", "Treecko\r\nTorchic\r\nMudkip\r\n", {"Treecko", "Torchic", "Mudkip"}},
@@ -41,12 +42,14 @@ TEST(ReadSpeciesList, SplitsFieldsAtCommasAndLineEnds) {
         {"an open quote ends at the line end", "\"Treecko\nTorchic", {"Treecko", "Torchic"}},
         {"a stray quote is no name", "Bulbasaur\r\n\"\r\nIvysaur\n\"", {"Bulbasaur", "Ivysaur"}},
         {"a quote inside a name stays", "Farfetch\"d\n", {"Farfetch\"d"}},
-        {"Windows-1252 letters", "Pok\xE9mon\n", {"Pokémon"}},
+        {"Windows-1252 letters", "Pok\xE9mon\n", {"Pokémon"}, 1252},
+        {"Japanese letters", "\x83\x7C\x83\x50\x83\x82\x83\x93\n", {"ポケモン"}, 932},
         {"a UTF-8 file with a byte-order mark", "\xEF\xBB\xBFPokémon\nTorchic", {"Pokémon", "Torchic"}},
-        {"half a byte-order mark is text", "\xEF\xBBX", {"\u00EF\u00BBX"}},
+        {"half a byte-order mark is text", "\xEF\xBBX", {"\u00EF\u00BBX"}, 1252},
         {"zero bytes stay", "A\0B\n"s, {"A\0B"s}},
     };
     for (const Case& c : cases) {
+        if (c.code_page != 0 && c.code_page != testing::ansi_code_page()) continue;
         SCOPED_TRACE(c.what);
         SpeciesList list = read_text(c.content);
         EXPECT_EQ(list.failure, std::nullopt);
@@ -74,10 +77,13 @@ TEST(ReadSpeciesList, AMissingFileIsAFailureAndLeavesNothingOpen) {
 
 TEST(ReadSpeciesList, AFolderWithNonAsciiLettersWorks) {
     TempDir dir;
-    const std::filesystem::path folder = dir.path() / u8"Pokémon – Werkzeug";
-    std::filesystem::create_directory(folder);
-    testing::write_text(folder / "pokemon.ini", "Treecko\r\nTorchic");
-    EXPECT_EQ(read_species_list(folder / "pokemon.ini").names, (Names{"Treecko", "Torchic"}));
+    for (const char8_t* name : {u8"Pokémon – Werkzeug", u8"ポケモン"}) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(name));
+        const std::filesystem::path folder = dir.path() / name;
+        std::filesystem::create_directory(folder);
+        testing::write_text(folder / "pokemon.ini", "Treecko\r\nTorchic");
+        EXPECT_EQ(read_species_list(folder / "pokemon.ini").names, (Names{"Treecko", "Torchic"}));
+    }
 }
 
 TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {

@@ -2,7 +2,10 @@
 #include "rom/starter_code.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "counting_file_system.h"
 #include "rom/header.h"
@@ -212,10 +215,14 @@ TEST(StarterCode, EmeraldIsFoundThroughItsCode) {
 
 TEST(StarterCode, NeitherFolderNorPipeNorDeviceIsRead) {
     TempDir dir;
+#ifdef _WIN32
+    const std::filesystem::path special[] = {dir.path(), "NUL", "CON"};
+#else
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     const std::filesystem::path special[] = {dir.path(), dir / "fifo", "/dev/zero", "/dev/null"};
+#endif
     for (const std::filesystem::path& path : special) {
-        SCOPED_TRACE(path);
+        SCOPED_TRACE(path.string());
         // A pipe without a writer would block the open, and a device never ends.
         for (OpenMode mode : {OpenMode::read_only, OpenMode::read_write}) {
             EXPECT_EQ(File::open(path, mode).failure(), Failure::open_failed);

@@ -105,6 +105,10 @@ TEST_F(StarterTable, AFileThatIsGoneOrCannotBeWrittenFailsWithoutBeingCreated) {
 
     EXPECT_EQ(write_starters(dir.path(), ruby, starters).failure(), Failure::open_failed);
 
+    if (!testing::writes_read_only_files()) {
+        std::filesystem::permissions(rom, std::filesystem::perms::owner_read);
+        EXPECT_EQ(write_starters(rom, ruby, starters).failure(), Failure::read_only);
+    }
 }
 
 TEST_F(StarterTable, TheLevelIsWrittenOnlyAsAWholeNumberFromOneToHundred) {
@@ -142,10 +146,22 @@ TEST_F(StarterTable, TheLevelIsWrittenOnlyAsAWholeNumberFromOneToHundred) {
 }
 
 TEST_F(StarterTable, PathsWithNonAsciiLettersWork) {
-    std::filesystem::path copy = dir.path() / u8"Pokémon Rubin – Kopie.gba";
-    testing::make_rom(copy, "POKEMON RUBY", "AXVE");
-    ASSERT_TRUE(write_starters(copy, ruby, starters).ok());
-    EXPECT_EQ(*read_starters(copy, ruby_table), starters);
+    // Letters of Windows-1252 and Japanese ones outside it: on Windows only the wide file calls
+    // reach both, whatever the code page.
+    for (const char8_t* name :
+         {u8"Pokémon Rubin – Kopie.gba", u8"ポケモン ルビー.gba", u8"ポケモン/Rubin.gba"}) {
+        SCOPED_TRACE(reinterpret_cast<const char*>(name));
+        const std::filesystem::path copy = dir.path() / name;
+        std::filesystem::create_directories(copy.parent_path());
+        testing::make_rom(copy, "POKEMON RUBY", "AXVE");
+
+        Result<File> opened = File::open(copy, OpenMode::read_only);
+        ASSERT_TRUE(opened.ok());
+        EXPECT_EQ(read_header(*opened)->table_offset, ruby_table);
+        ASSERT_TRUE(opened->close().ok());
+        ASSERT_TRUE(write_starters(copy, ruby, starters).ok());
+        EXPECT_EQ(*read_starters(copy, ruby_table), starters);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,16 @@
 #include <fstream>
 #include <random>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+// As ntdll has it; winternl.h's enumeration of the classes stops short of the one used here.
+extern "C" __declspec(dllimport) LONG NTAPI NtQuerySystemInformation(ULONG, void*, ULONG, ULONG*);
+#endif
+
 #include "rom/header.h"
 #include "rom/starter_code.h"
 
@@ -90,12 +100,77 @@ void poke(const std::filesystem::path& file, std::uint64_t offset,
     ASSERT_TRUE(io) << file;
 }
 
+#ifdef _WIN32
+
+// Counts this process's own among all the handles of the system. GetProcessHandleCount would be
+// simpler, but Wine answers it with 0.
+std::size_t open_descriptors() {
+    // GoogleTest opens a handle to the thread the first time it keeps a trace on it, and holds it
+    // while the thread runs; a trace here puts that handle into the first count already.
+    SCOPED_TRACE("counting the handles");
+    struct Handle {
+        void* object;
+        ULONG_PTR process;
+        ULONG_PTR value;
+        ULONG access;
+        USHORT back_trace;
+        USHORT type;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct Handles {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        Handle first[1];
+    };
+    constexpr ULONG extended_handle_information = 64;
+    constexpr LONG too_small = static_cast<LONG>(0xC0000004);
+
+    std::vector<ULONG_PTR> buffer(4096);
+    LONG status = too_small;
+    while (status == too_small) {
+        buffer.resize(buffer.size() * 2);
+        ULONG needed = 0;
+        status = ::NtQuerySystemInformation(extended_handle_information, buffer.data(),
+                                            static_cast<ULONG>(buffer.size() * sizeof(ULONG_PTR)),
+                                            &needed);
+    }
+    EXPECT_EQ(status, 0);
+    if (status != 0) return 0;
+    const auto* handles = reinterpret_cast<const Handles*>(buffer.data());
+    const ULONG_PTR self = ::GetCurrentProcessId();
+    std::size_t count = 0;
+    for (ULONG_PTR k = 0; k < handles->count; ++k) {
+        if (handles->first[k].process == self) ++count;
+    }
+    return count;
+}
+
+#else
+
 std::size_t open_descriptors() {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;
+}
+
+#endif
+
+unsigned ansi_code_page() {
+#ifdef _WIN32
+    return ::GetACP();
+#else
+    return 1252;
+#endif
+}
+
+bool writes_read_only_files() {
+    TempDir dir;
+    write_text(dir / "probe", "");
+    std::filesystem::permissions(dir / "probe", std::filesystem::perms::owner_read);
+    return std::ofstream(dir / "probe", std::ios::binary | std::ios::app).is_open();
 }
 
 }  // namespace kestrivo::testing

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rom/result.h"
+
 namespace kestrivo::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
@@ -48,7 +50,15 @@ void place_level_call(const std::filesystem::path& file, std::uint64_t call,
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes);
 
-// How many file descriptors this process has open.
+// How many file descriptors this process has open; on Windows, how many handles.
 std::size_t open_descriptors();
+
+// The system's ANSI code page: Windows' own there, 1252 everywhere else.
+unsigned ansi_code_page();
+
+// Whether this process may write a file that its permissions make read-only, as root may on POSIX
+// and so under Wine run by root.
+bool writes_read_only_files();
+
 
 }  // namespace kestrivo::testing

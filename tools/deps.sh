@@ -10,6 +10,10 @@ packages=(
     libbenchmark-dev               # benchmarks
     fonts-liberation2              # Arial's metrics, standing in for MS Sans Serif and Arial
     g++-mingw-w64-x86-64           # compiles the Windows platform files in a test
+    g++-mingw-w64-x86-64-posix     # the Windows build (its thread model has std::mutex)
+    googletest                     # GoogleTest's sources, built for Windows there
+    wine wine64                    # runs the Windows build's tests
+    locales                        # the Japanese locale for Wine below
     clang-14 libclang-rt-14-dev    # the fuzzers (libFuzzer) and their sanitizers
 )
 
@@ -18,11 +22,15 @@ for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -qq
+    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Wine runs the tests a second time as a Japanese Windows; it takes that from this locale, and
+# without it cannot store file names outside ASCII.
+locale -a | grep -qx ja_JP.utf8 || "${sudo[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the whole suite again under the address
-# and undefined-behaviour sanitizers, and a short run of each fuzzer.
+# and undefined-behaviour sanitizers, a short run of each fuzzer, and the part without Qt built for
+# Windows with its tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -22,3 +23,7 @@ ctest --test-dir build-asan --output-on-failure -j"$jobs"
 cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14
 cmake --build build-fuzz -j"$jobs"
 ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
+
+cmake --preset windows
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows -j"$jobs"
