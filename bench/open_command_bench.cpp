@@ -46,10 +46,10 @@ void BM_open_command(benchmark::State& state) {
     constexpr std::uint64_t mib = 1024 * 1024;
     const auto rom = state.range(0) == 0
                          ? kestrivo::bench::synthetic_rom("kestrivo-open-bench.gba", "POKEMON RUBY",
-                                                          "AXVE", 16 * mib, 0x109E50, 0x3F76C4)
+                                                          "AXVE", 16 * mib, 0x109E50, 0x3F76C4, 0x8219A)
                          : kestrivo::bench::synthetic_rom("kestrivo-open-bench-de.gba",
                                                           "POKEMON RUBY", "AXVD", 32 * mib,
-                                                          32 * mib - 0x1000, 0x3F7700);
+                                                          32 * mib - 0x1000, 0x3F7700, 32 * mib - 0x2000);
     Form1 form(Form1Outside{std::make_unique<FixedDialog>(QString::fromStdString(rom.string())),
                             std::make_unique<NoWarnings>(), KESTRIVO_SHIPPED_SPECIES_FILE});
     QAction* load_rom = form.findChild<QAction*>(QStringLiteral("load_rom"));

@@ -23,14 +23,15 @@ constexpr std::uint64_t mib = 1024 * 1024;
 // A 16 MiB English Ruby 1.0 image, sparse but for its header, its starter code and its table.
 fs::path ruby_rom() {
     static const fs::path path = kestrivo::bench::synthetic_rom(
-        "kestrivo-bench-ruby.gba", "POKEMON RUBY", "AXVE", 16 * mib, 0x109E50, 0x3F76C4);
+        "kestrivo-bench-ruby.gba", "POKEMON RUBY", "AXVE", 16 * mib, 0x109E50, 0x3F76C4, 0x8219A);
     return path;
 }
 
 // A German Ruby expanded to 32 MiB, whose starter code sits near the end: the whole file is read.
 fs::path german_rom() {
     static const fs::path path = kestrivo::bench::synthetic_rom(
-        "kestrivo-bench-german.gba", "POKEMON RUBY", "AXVD", 32 * mib, 32 * mib - 0x1000, 0x3F7700);
+        "kestrivo-bench-german.gba", "POKEMON RUBY", "AXVD", 32 * mib, 32 * mib - 0x1000, 0x3F7700,
+        32 * mib - 0x2000);
     return path;
 }
 

@@ -12,12 +12,13 @@
 namespace kestrivo::bench {
 
 // A sparse ROM image of `size` bytes under the temporary folder: the header's title and code,
-// the game's starter function at `function` with its word naming `table`, and Treecko, Torchic
-// and Mudkip in that table.
+// the game's starter function at `function` with its word naming `table`, the call that gives
+// the level at `level_call`, and Treecko, Torchic and Mudkip in that table.
 inline std::filesystem::path synthetic_rom(std::string_view name, std::string_view title,
                                            std::string_view code, std::uint64_t size,
                                            std::optional<std::uint32_t> function,
-                                           std::uint32_t table) {
+                                           std::uint32_t table,
+                                           std::optional<std::uint32_t> level_call = {}) {
     const auto file = std::filesystem::temp_directory_path() / name;
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -25,6 +26,21 @@ inline std::filesystem::path synthetic_rom(std::string_view name, std::string_vi
         out << title;
         out.seekp(rom::code_offset);
         out << code;
+        if (function && level_call) {
+            // The call that gives the level: a `bl` to the function, then level 5.
+            const auto halfwords = static_cast<std::uint32_t>(
+                (static_cast<std::int64_t>(*function) - *level_call - 4) / 2);
+            const std::uint32_t high = 0xF000 | ((halfwords >> 11) & 0x7FF);
+            const std::uint32_t low = 0xF800 | (halfwords & 0x7FF);
+            out.seekp(*level_call);
+            for (std::uint32_t halfword : {high, low}) {
+                out.put(static_cast<char>(halfword));
+                out.put(static_cast<char>(halfword >> 8));
+            }
+            out.write(reinterpret_cast<const char*>(rom::level_code.data()), rom::level_code.size());
+            out.put(5);
+            out.put(static_cast<char>(rom::movs_r1));
+        }
         if (function) {
             out.seekp(*function);
             out.write(reinterpret_cast<const char*>(rom::starter_function.data()),

@@ -1,6 +1,7 @@
 #include "starter_code.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -28,15 +29,24 @@ struct LevelCall {
     std::int64_t target;
 };
 
-// Hands every place in `bytes` where the searcher's pattern starts to `take`, in order.
-template <class Searcher>
-void each_match(std::span<const std::uint8_t> bytes, const Searcher& searcher,
+// Hands every place in `bytes` where `pattern` starts to `take`, in order. glibc's memmem skips
+// through a block at several gigabytes a second, also through the long runs of zeros of a ROM.
+void each_match(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> pattern,
                 const std::function<void(std::size_t)>& take) {
-    for (auto from = bytes.begin();;) {
-        auto match = std::search(from, bytes.end(), searcher);
+    for (std::size_t from = 0; from + pattern.size() <= bytes.size();) {
+#ifdef __GLIBC__
+        const void* match = ::memmem(bytes.data() + from, bytes.size() - from, pattern.data(),
+                                     pattern.size());
+        if (match == nullptr) return;
+        const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(match) - bytes.data());
+#else
+        const auto match = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                                       std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
         if (match == bytes.end()) return;
-        take(static_cast<std::size_t>(match - bytes.begin()));
-        from = match + 1;
+        const auto at = static_cast<std::size_t>(match - bytes.begin());
+#endif
+        take(at);
+        from = at + 1;
     }
 }
 
@@ -68,9 +78,6 @@ bool is_level_call(std::uint64_t call, const std::uint8_t* bytes, std::uint32_t 
 Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t file_size) {
     // Nothing past what the cartridge bus maps can be the game's code.
     const std::uint64_t end = std::min(file_size, cartridge_size);
-    const std::boyer_moore_horspool_searcher function_searcher(starter_function.begin(),
-                                                               starter_function.end());
-    const std::boyer_moore_horspool_searcher level_searcher(level_code.begin(), level_code.end());
     std::vector<std::uint8_t> buffer(block_size + window);
     std::optional<StarterCode> found;
     bool ambiguous = false;
@@ -91,7 +98,7 @@ Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t fi
         const std::size_t judged = next >= end ? filled : filled - (window - 1);
         const std::span<const std::uint8_t> bytes(buffer.data(), filled);
 
-        each_match(bytes, function_searcher, [&](std::size_t at) {
+        each_match(bytes, starter_function, [&](std::size_t at) {
             if (at >= judged || at + function_size > filled) return;
             std::optional<std::uint32_t> table = table_named_by(
                 little_endian_word(&bytes[at + starter_function.size()]), file_size);
@@ -99,7 +106,7 @@ Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t fi
             if (found) ambiguous = true;
             found = StarterCode{static_cast<std::uint32_t>(base + at), *table, std::nullopt};
         });
-        each_match(bytes, level_searcher, [&](std::size_t at) {
+        each_match(bytes, level_code, [&](std::size_t at) {
             // The call before the 10 bytes; one that started in the block before was judged there.
             if (at < call_size) return;
             const std::size_t call = at - call_size;
