@@ -1,4 +1,5 @@
 #include <QTest>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -320,6 +321,23 @@ TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {
     ASSERT_EQ(warnings->texts.size(), 1);
     EXPECT_TRUE(warnings->texts[0].contains("nicht geladen"));
     EXPECT_EQ(testing::read_bytes(file), before);
+}
+
+// A pipe has no end and blocks its reader until a writer comes: neither as the ROM nor as the
+// species file may it freeze the window. (Without the fix this test hangs.)
+TEST_F(Form1Test, APipeIsNeitherRomNorSpeciesFile) {
+    const auto pipe = dir / "pipe.gba";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    open(pipe);
+    EXPECT_EQ(text("Label2"), "Keins");
+    EXPECT_FALSE(action("save_rom")->isEnabled());
+
+    std::filesystem::remove(species_file);
+    ASSERT_EQ(::mkfifo(species_file.c_str(), 0600), 0);
+    open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    EXPECT_EQ(text("Label2"), "POKEMON RUBY");
+    EXPECT_EQ(list(1)->count(), 0);
+    EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
 }
 
 TEST_F(Form1Test, FailedTableReadLeavesTheListsFilledAndTheFieldsEmpty) {
