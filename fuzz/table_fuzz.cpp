@@ -1,5 +1,5 @@
 // Identifying a ROM (the search for the game's starter code included), reading its starter table
-// and saving six texts into it, on arbitrary file contents and sizes, with short reads and any one
+// and saving six texts and perhaps a level into it, on arbitrary file contents and sizes, with short reads and any one
 // file call failing or a write cut short. Whatever happens, no file
 // stays open, and the ROM afterwards is the ROM before or that ROM with exactly the six table bytes
 // changed, the second only when the texts were byte texts and the table lay inside the file.
@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SizeChoice size_choice(input);
     rom::TableTexts texts;
     for (std::string& text : texts) text = input.ConsumeRandomLengthString(5);
+    std::optional<std::string> level;
+    if (input.ConsumeBool()) level = input.ConsumeRandomLengthString(4);
     std::vector<std::uint8_t> content = input.ConsumeRemainingBytes<std::uint8_t>();
 
     fuzz::MemoryFileSystem memory;
@@ -96,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(file == before);
 
     bool failed_before_saving = faulty.failed();
-    rom::Status written = rom::write_starters(rom_path, header.value_or(rom::Header{}), texts);
+    rom::Status written =
+        rom::write_starters(rom_path, header.value_or(rom::Header{}), texts, level);
     FUZZ_CHECK(faulty.open_files() == 0);
     fuzz::MemoryFile saved = before;
     bool all_bytes = offset.has_value() && before.size >= *offset + rom::table_size;
@@ -105,8 +108,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         all_bytes = byte.has_value();
         if (byte) saved.bytes[*offset + k] = *byte;
     }
-    FUZZ_CHECK(file == before || (all_bytes && file == saved));
-    if (written) FUZZ_CHECK(all_bytes && file == saved);
+    // A level goes along only where one was found, lies inside the file and is 1 to 100.
+    std::optional<std::uint32_t> level_at = header ? header->level_offset : std::nullopt;
+    fuzz::MemoryFile saved_with_level = saved;
+    if (level) {
+        std::optional<std::uint8_t> value = rom::parse_level_text(*level);
+        all_bytes = all_bytes && value && level_at && *level_at < before.size;
+        if (all_bytes) saved_with_level.bytes[*level_at] = *value;
+    }
+    // The six bytes alone are in the file only when the level's write failed after them.
+    bool only_the_six = level && written.ok() == false &&
+                        written.failure() == rom::Failure::level_not_written;
+    FUZZ_CHECK(file == before || (all_bytes && file == saved_with_level) ||
+               (only_the_six && file == saved));
+    if (written) FUZZ_CHECK(all_bytes && file == saved_with_level);
     if (all_bytes && faulty.failed() == failed_before_saving) FUZZ_CHECK(written.ok());
     return 0;
 }

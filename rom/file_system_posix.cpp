@@ -14,8 +14,9 @@ namespace {
 class PosixFileSystem final : public FileSystem {
   public:
     std::optional<Handle> open(const std::filesystem::path& path, OpenMode mode) override {
-        // Without O_NONBLOCK a FIFO would block the open until a writer comes.
-        int flags = O_CLOEXEC | O_NONBLOCK;
+        // Without O_NONBLOCK a FIFO would block the open until a writer comes; a terminal chosen
+        // by mistake must not become ours.
+        int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
         switch (mode) {
             case OpenMode::read_only: flags |= O_RDONLY; break;
             case OpenMode::read_write: flags |= O_RDWR; break;

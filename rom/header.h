@@ -34,7 +34,7 @@ struct Header {
     friend bool operator==(const Header&, const Header&) = default;
 };
 
-// The language name for a game code of Ruby or Sapphire; any other code as it is.
+// The language name for a game code of Ruby, Sapphire or Emerald; any other code as it is.
 std::string language_name(std::string_view game_code);
 
 // Whether the game code is one of the games whose code we search for the starter table.

@@ -16,8 +16,9 @@ constexpr std::size_t block_size = 256 * 1024;
 // A copy of the function with its word, or a level call: what a block must hold whole to judge it.
 constexpr std::size_t function_size = starter_function.size() + table_word_size;
 constexpr std::size_t window = std::max(function_size, level_call_size);
-// Junk may hold the level code many times; past this many calls the level is not trusted.
-constexpr std::size_t most_level_calls = 64;
+// Calls that look like the level's are kept until the function is known; junk could hold
+// countless of them, so past this many (64 KiB) the level is given up rather than the memory.
+constexpr std::size_t most_level_calls = 4096;
 
 std::uint32_t little_endian_word(const std::uint8_t* bytes) {
     return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
@@ -98,8 +99,9 @@ Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t fi
         const std::size_t judged = next >= end ? filled : filled - (window - 1);
         const std::span<const std::uint8_t> bytes(buffer.data(), filled);
 
+        // Thumb code lies on halfwords: a copy at an odd offset is no code the game runs.
         each_match(bytes, starter_function, [&](std::size_t at) {
-            if (at >= judged || at + function_size > filled) return;
+            if (at >= judged || at + function_size > filled || (base + at) % 2 != 0) return;
             std::optional<std::uint32_t> table = table_named_by(
                 little_endian_word(&bytes[at + starter_function.size()]), file_size);
             if (!table) return;
@@ -110,7 +112,7 @@ Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t fi
             // The call before the 10 bytes; one that started in the block before was judged there.
             if (at < call_size) return;
             const std::size_t call = at - call_size;
-            if (call >= judged || call + level_call_size > filled) return;
+            if (call >= judged || call + level_call_size > filled || (base + call) % 2 != 0) return;
             if (bytes[call + level_after_call + 1] != movs_r1) return;
             std::optional<std::int64_t> target = call_target(base + call, &bytes[call]);
             if (!target) return;

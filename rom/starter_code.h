@@ -53,8 +53,9 @@ std::optional<std::int64_t> call_target(std::uint64_t call, const std::uint8_t* 
 bool is_level_call(std::uint64_t call, const std::uint8_t* bytes, std::uint32_t function);
 
 // Reads the file once, front to back, in blocks, looking for the starter function and the calls
-// that give the level. The code is found when exactly one copy of the function is followed by a
-// word that names a table inside the file; the level, when exactly one call goes to that copy.
+// that give the level, each on a halfword. The code is found when exactly one copy of the function
+// is followed by a word that names a table inside the file (a copy whose word names nothing does
+// not count); the level, when exactly one call goes to that copy.
 Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t file_size);
 
 }  // namespace kestrivo::rom

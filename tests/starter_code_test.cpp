@@ -75,6 +75,8 @@ TEST(StarterCode, TheTableIsWhereExactlyOneCopyOfTheCodeReadsIt) {
          {{0x1000, at_2_mib}, {0x3000, at_2_mib + 16}}, ruby_table},
         {"a copy whose word names nothing does not make two", "AXVD", 4 * mib,
          {{0x1000, 0}, {0x3000, at_2_mib}}, 2 * mib},
+        {"a copy at an odd offset is no code", "AXVD", 4 * mib,
+         {{0x1000, at_2_mib}, {0x3001, at_2_mib + 16}}, 2 * mib},
         {"another game is never searched", "BPRE", 4 * mib, {{0x1000, at_2_mib}}, std::nullopt},
     };
     TempDir dir;
@@ -234,8 +236,19 @@ TEST(StarterCode, NeitherFolderNorPipeNorDeviceIsRead) {
 
 TEST(StarterCode, AFileShorterThanTheHeaderOrGoneHasNoTable) {
     TempDir dir;
-    testing::write_bytes(dir / "short.gba", std::vector<std::uint8_t>(0xB0, 0));
-    EXPECT_EQ(identify_rom(dir / "short.gba")->table_offset, std::nullopt);
+    // German Ruby's header, cut off in its code, before its version byte, or just after it.
+    for (std::size_t size : {0xADu, 0xB0u, 0xBCu, 0xBDu, 0xD8u}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> bytes(size, 0);
+        const std::string stored = "POKEMON RUBYAXVD";
+        for (std::size_t k = 0; k < stored.size() && title_offset + k < size; ++k) {
+            bytes[title_offset + k] = static_cast<std::uint8_t>(stored[k]);
+        }
+        testing::write_bytes(dir / "short.gba", bytes);
+        Result<Header> header = identify_rom(dir / "short.gba");
+        ASSERT_TRUE(header.ok());
+        EXPECT_EQ(header->table_offset, std::nullopt);
+    }
 
     // Gone between the identification and the reading of the table.
     const std::filesystem::path file = dir / "rom.gba";

@@ -21,6 +21,9 @@ const QString nothing_saved = QStringLiteral("Es wurde nichts gespeichert.");
 const QString maybe_not_on_disk = QStringLiteral(
     "Die neuen Starter stehen in der Datei, sind aber vielleicht nicht sicher auf dem "
     "Datenträger.");
+const QString level_maybe_not_on_disk = QStringLiteral(
+    "Die neuen Starter und das Level stehen in der Datei, sind aber vielleicht nicht sicher auf "
+    "dem Datenträger.");
 const QString other_rom = QStringLiteral(
     "Die zuletzt gewählte Datei wurde nicht geladen; die angezeigten Starter gehören zu einer "
     "anderen Datei.");
@@ -132,7 +135,9 @@ void Form1::save_rom_click() {
         // A flush or a close fails only after all six bytes went to the file.
         case rom::Failure::flush_failed:
         case rom::Failure::close_failed:
-            return warnings_->warn(this, save_title, text + QLatin1Char('\n') + maybe_not_on_disk);
+            return warnings_->warn(this, save_title,
+                                   text + QLatin1Char('\n') +
+                                       (level ? level_maybe_not_on_disk : maybe_not_on_disk));
         // The reason itself says what is in the file.
         case rom::Failure::partly_written:
         case rom::Failure::level_not_written:

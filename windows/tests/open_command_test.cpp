@@ -182,6 +182,52 @@ TEST_F(Form1Test, LevelIsShownAndSavedWithTheStarters) {
     EXPECT_TRUE(warnings->texts.isEmpty());
 }
 
+// Every language and Emerald: the table and the level are where the game's own code says,
+// and the save writes there and nowhere else.
+TEST_F(Form1Test, RomsFoundThroughTheirCodeAreShownAndSavedThere) {
+    struct Case {
+        const char* what;
+        std::string title;
+        std::string code;
+        std::uint32_t function;
+        std::uint32_t table;
+        std::uint32_t call;
+        QString language;
+    };
+    const Case cases[] = {
+        {"German Ruby", "POKEMON RUBY", "AXVD", 0x109F00, 0x3F7800, 0x82200, "Deutsch"},
+        {"English Emerald, its known build", "POKEMON EMER", "BPEE", 0x133EDC, 0x5B1DF8, 0xB116A,
+         "Englisch"},
+        {"Spanish Emerald", "POKEMON EMER", "BPES", 0x134000, 0x5B2000, 0xB1200, "Spanisch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings->texts.clear();
+        const auto file = dir / "rom.gba";
+        testing::make_rom(file, c.title, c.code, 0, 8 * 1024 * 1024);
+        testing::place_starter_code(file, c.function, c.table);
+        testing::place_level_call(file, c.call, c.function, 5);
+        testing::poke(file, c.table, {21, 1, 24, 1, 27, 1});
+        open(file);
+        EXPECT_EQ(text("Label2"), QString::fromStdString(c.title));
+        EXPECT_EQ(text("Label7"), c.language);
+        EXPECT_EQ(text("Text7"), QString::number(c.table));
+        EXPECT_EQ(positions(), (std::vector<int>{276, 279, 282}));
+        EXPECT_EQ(text("Text8"), "5");
+
+        const Bytes before = testing::read_bytes(file);
+        list(2)->set_position(3);
+        field("Text8")->setText("50");
+        action("save_rom")->trigger();
+        EXPECT_TRUE(warnings->texts.isEmpty());
+        Bytes expected = before;
+        expected[c.table + 2] = 3;
+        expected[c.table + 3] = 0;
+        expected[c.call + 14] = 50;
+        EXPECT_EQ(testing::read_bytes(file), expected);
+    }
+}
+
 TEST_F(Form1Test, LaterEnglishRevisionIsReadAndSavedAtItsOwnTable) {
     // Sapphire 1.2 keeps other game data where 1.0 keeps its starters.
     const std::uint64_t first_release_table = 0x3F771C;
