@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, the whole suite again under the address
-# and undefined-behaviour sanitizers, and a short run of each fuzzer.
+# Builds everything and runs every test: the Release build as shipped, the whole suite again under
+# the address and undefined-behaviour sanitizers, and a short run of each fuzzer. Warnings are
+# errors in both builds of the suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKESTRIVO_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -14,8 +15,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIVO_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS="$sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIVO_WERROR=ON \
+      -DKESTRIVO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitizers"
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
