@@ -63,8 +63,9 @@ while(NOT text STREQUAL "")
 
     if(line MATCHES "^## \\[([0-9][^]]*)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])")
         end_release()
-        string(APPEND releases "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\">\n"
-                               "      <description>\n")
+        string(APPEND releases
+               "    <release version=\"${CMAKE_MATCH_1}\" date=\"${CMAKE_MATCH_2}\">\n"
+               "      <description>\n")
         set(in_release TRUE)
     elseif(line MATCHES "^## ")
         end_release()

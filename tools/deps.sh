@@ -11,6 +11,8 @@ packages=(
     fonts-liberation2              # Arial's metrics, standing in for MS Sans Serif and Arial
     g++-mingw-w64-x86-64           # compiles the Windows platform files in a test
     clang-14 libclang-rt-14-dev    # the fuzzers (libFuzzer) and their sanitizers
+    desktop-file-utils appstream   # check the desktop entry and the AppStream metadata
+    dpkg-dev file                  # cpack -G DEB: the package's library dependencies
 )
 
 missing=()

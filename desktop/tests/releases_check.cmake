@@ -1,4 +1,5 @@
-# cmake -DGENERATOR=<metainfo.cmake> -DFIXTURE_DIR=<desktop/tests> -DOUTPUT=<file> -P releases_check.cmake
+# cmake -DGENERATOR=<metainfo.cmake> -DFIXTURE_DIR=<desktop/tests> -DOUTPUT=<file>
+#       -P releases_check.cmake
 #
 # Runs the release generator on the made-up changelog of this folder and compares its releases
 # with the ones written out by hand beside it. OUTPUT is the whole metadata, for appstreamcli.
