@@ -29,6 +29,7 @@ class FixedDialog final : public kestrivo::windows::OpenFileDialog {
     explicit FixedDialog(QString path) : path_(std::move(path)) {}
     void exec() override {}
     QString path() const override { return path_; }
+    void set_path(const QString& path) override { path_ = path; }
 
   private:
     QString path_;

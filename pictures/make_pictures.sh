@@ -219,6 +219,16 @@ XPM
 "$CONVERT" "$WORK/ball16.xpm" "$WORK/ball16.png"
 pack_ico "$HERE/kestrivo.ico" 8:"$WORK/ball16.png" 32:"$WORK/ball32.png"
 
+# The same ball for the desktop's menus and launchers, at the sizes of the hicolor icon theme: the
+# two pictures of the .ico, and the big drawing shrunk for the others.
+for size in 48 64 128 256; do
+    shrink "$WORK/ball-big.png" "$size" "$WORK/ball$size.png"
+done
+for size in 16 32 48 64 128 256; do
+    "$CONVERT" "$WORK/ball$size.png" -strip -depth 8 -define png:exclude-chunks=date,time \
+        "PNG32:$HERE/kestrivo-$size.png"
+done
+
 # ------------------------------------------------------- about.ico (About) --
 # White question mark on a round blue badge, transparent around the circle.
 "$CONVERT" -size 256x256 xc:none \

@@ -138,4 +138,14 @@ SpeciesList read_species_list(const std::filesystem::path& file) {
     return list;
 }
 
+std::filesystem::path find_species_file(const std::filesystem::path& program_dir) {
+    const std::filesystem::path beside = program_dir / species_file_name;
+    const std::filesystem::path installed =
+        program_dir / ".." / "share" / "kestrivo" / species_file_name;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(beside, error)) return beside;
+    if (std::filesystem::is_regular_file(installed, error)) return installed;
+    return beside;
+}
+
 }  // namespace kestrivo::rom

@@ -62,4 +62,13 @@ class SpeciesParser {
 // Reads the species file in file order. An empty file, or one without a name, is a failure.
 SpeciesList read_species_list(const std::filesystem::path& file);
 
+// The species file of the program in that folder: beside the executable, where a build puts it,
+// else in ../share/kestrivo/ from there, where an installation puts it. With neither, the one
+// beside the executable, whose reading then fails as for any missing file.
+std::filesystem::path find_species_file(const std::filesystem::path& program_dir);
+
+// The folder of the running program's executable, symbolic links resolved; empty if the system
+// does not tell.
+std::filesystem::path program_directory();
+
 }  // namespace kestrivo::rom

@@ -160,7 +160,8 @@ TEST_F(FaultMatrix, SavingWithTheLevelNeverCallsAPartASuccess) {
 TEST_F(FaultMatrix, ReadingTheSpeciesFileKeepsTheNamesBeforeAFaultAndReportsIt) {
     // Over one read's worth, so that a fault can hit the first, a middle and the last read.
     std::string content;
-    for (int k = 0; content.size() < 70'000; ++k) content += "Species" + std::to_string(k) + "\r\n";
+    for (int k = 0; content.size() < 70'000; ++k)
+        content.append("Species").append(std::to_string(k)).append("\r\n");
     testing::write_text(dir / "pokemon.ini", content);
     const std::vector<std::string> all = read_species_list(dir / "pokemon.ini").names;
 

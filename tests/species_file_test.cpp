@@ -86,12 +86,20 @@ TEST(ReadSpeciesList, AFolderWithNonAsciiLettersWorks) {
     }
 }
 
+// "n0", "n1", ...: appended, not prefixed, since GCC 12 at -O3 takes the prefix's insert for
+// an overlapping copy (a false -Wrestrict).
+std::string numbered(std::size_t k) {
+    std::string name(1, 'n');
+    name += std::to_string(k);
+    return name;
+}
+
 TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
     std::string many;
-    for (std::size_t k = 0; k < max_species + 10; ++k) many += "n" + std::to_string(k) + "\n";
+    for (std::size_t k = 0; k < max_species + 10; ++k) many += numbered(k) + '\n';
     SpeciesList list = read_text(many);
     ASSERT_EQ(list.names.size(), max_species);
-    EXPECT_EQ(list.names.back(), "n" + std::to_string(max_species - 1));
+    EXPECT_EQ(list.names.back(), numbered(max_species - 1));
 
     list = read_text(std::string(100'000, 'x') + "\nTorchic");
     EXPECT_EQ(list.names, (Names{std::string(max_name_bytes, 'x'), "Torchic"}));
@@ -134,6 +142,47 @@ TEST(ShippedSpeciesFile, NamesEveryStoredSpeciesValue) {
         ASSERT_TRUE(position);
         EXPECT_EQ(list.names.at(static_cast<std::size_t>(*position)), s.name);
     }
+}
+
+TEST(FindSpeciesFile, BesideTheProgramFirstThenTheInstalledTree) {
+    // A prefix as an installation lays it out: bin/ with the program, share/kestrivo/.
+    struct Case {
+        const char* what;
+        bool beside;
+        bool installed;
+        const char* found;  // relative to the prefix
+    };
+    const Case cases[] = {
+        {"a build tree", true, false, "bin/pokemon.ini"},
+        {"an installed tree", false, true, "bin/../share/kestrivo/pokemon.ini"},
+        {"both: the one beside wins", true, true, "bin/pokemon.ini"},
+        {"neither: the one beside, missing", false, false, "bin/pokemon.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir prefix;
+        std::filesystem::create_directories(prefix / "bin");
+        std::filesystem::create_directories(prefix / "share/kestrivo");
+        if (c.beside) testing::write_text(prefix / "bin/pokemon.ini", "Treecko\n");
+        if (c.installed) testing::write_text(prefix / "share/kestrivo/pokemon.ini", "Torchic\n");
+        EXPECT_EQ(find_species_file(prefix / "bin"), prefix / c.found);
+    }
+}
+
+TEST(FindSpeciesFile, AFolderOfThatNameIsNoSpeciesFile) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix / "bin/pokemon.ini");
+    std::filesystem::create_directories(prefix / "share/kestrivo");
+    testing::write_text(prefix / "share/kestrivo/pokemon.ini", "Torchic\n");
+    EXPECT_EQ(find_species_file(prefix / "bin"), prefix / "bin/../share/kestrivo/pokemon.ini");
+}
+
+TEST(FindSpeciesFile, TheTestsFindTheFileThatTheBuildPutsBesideThem) {
+    const std::filesystem::path here = program_directory();
+    ASSERT_TRUE(here.is_absolute()) << here;
+    const std::filesystem::path found = find_species_file(here);
+    EXPECT_EQ(found, here / "pokemon.ini");
+    EXPECT_EQ(read_species_list(found).names.size(), 411u);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ packages=(
     wine wine64                    # runs the Windows build's tests
     locales                        # the Japanese locale for Wine below
     clang-14 libclang-rt-14-dev    # the fuzzers (libFuzzer) and their sanitizers
+    desktop-file-utils appstream   # check the desktop entry and the AppStream metadata
+    dpkg-dev file                  # cpack -G DEB: the package's library dependencies
 )
 
 missing=()

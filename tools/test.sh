@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, the whole suite again under the address
-# and undefined-behaviour sanitizers, a short run of each fuzzer, and the part without Qt built for
-# Windows with its tests run under Wine.
+# Builds everything and runs every test: the Release build as shipped, the whole suite again under
+# the address and undefined-behaviour sanitizers, a short run of each fuzzer, and the part without
+# Qt built for Windows with its tests run under Wine. Warnings are errors in every build of the
+# suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKESTRIVO_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
@@ -15,8 +16,8 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIVO_BUILD_BENCH=OFF \
-      -DCMAKE_CXX_FLAGS="$sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIVO_WERROR=ON \
+      -DKESTRIVO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$sanitizers"
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 

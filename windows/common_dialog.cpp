@@ -121,6 +121,12 @@ bool matches_pattern(const QString& file_name, const QString& pattern) {
     return expression.match(file_name).hasMatch();
 }
 
+bool is_rom_name(const QString& file_name) {
+    const QStringList patterns = parse_filter(filter_text).front().patterns;
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&](const QString& pattern) { return matches_pattern(file_name, pattern); });
+}
+
 CommonDialog::CommonDialog(QWidget* owner) : owner_(owner) {}
 
 CommonDialog::~CommonDialog() = default;

@@ -2,11 +2,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include "rom/slot_rule.h"
@@ -21,10 +25,13 @@ namespace {
 
 constexpr int logo_interval_ms = 2000;
 
-std::filesystem::path species_file_beside_program() {
-    // applicationDirPath() follows symbolic links to the executable itself.
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()) /
-           rom::species_file_name;
+// The ROM in a drop: one file of this computer, of a name that the dialog's ROM entry lists.
+std::optional<QString> dropped_rom(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+    const QFileInfo file(urls.front().toLocalFile());
+    if (!file.isFile() || !is_rom_name(file.fileName())) return std::nullopt;
+    return file.absoluteFilePath();
 }
 
 }  // namespace
@@ -35,7 +42,7 @@ Form1::Form1(Form1Outside outside)
       species_file_(std::move(outside.species_file)) {
     if (!CommonDialog1_) CommonDialog1_ = std::make_unique<CommonDialog>(this);
     if (!warnings_) warnings_ = std::make_unique<MessageWarningBox>();
-    if (species_file_.empty()) species_file_ = species_file_beside_program();
+    if (species_file_.empty()) species_file_ = rom::find_species_file(rom::program_directory());
 
     make_fixed_window(this, "Form1", "Kestrivo R/S - Varn Version", ":/pictures/kestrivo.ico");
     ui_ = build_form1(this);
@@ -44,6 +51,11 @@ Form1::Form1(Form1Outside outside)
                {ui_.List3, ui_.Text5, ui_.Text6}}};
     setTabOrder(ui_.List1, ui_.List2);
     setTabOrder(ui_.List2, ui_.List3);
+
+    // The window takes a dropped ROM wherever it lands: no control takes drops of its own (a text
+    // box would take the file's name as text, or refuse it while disabled).
+    setAcceptDrops(true);
+    for (QWidget* control : findChildren<QWidget*>()) control->setAcceptDrops(false);
 
     // Fixed size, centred on the screen when it first shows.
     setFixedSize(sizeHint());
@@ -76,6 +88,17 @@ void Form1::closeEvent(QCloseEvent* event) {
     unload_form2();
     unload_form3();
     event->accept();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (dropped_rom(*event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> rom_file = dropped_rom(*event->mimeData());
+    if (!rom_file) return;
+    event->acceptProposedAction();
+    open_path(*rom_file);
 }
 
 void Form1::rotate_logo() {

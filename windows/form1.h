@@ -38,8 +38,15 @@ class Form1 final : public QMainWindow {
     // One tick of tmrLogo: the next logo of the cycle takes the place of the visible one.
     void rotate_logo();
 
+    // The open command with that path in place of the dialog's answer, for a ROM named on the
+    // command line or dropped on the window; the dialog offers the path at its next opening.
+    void open_path(const QString& path);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // One ROM file dropped anywhere on the window is opened; any other drop is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // One starter: its species list and the fields of its low and high byte.
@@ -57,7 +64,7 @@ class Form1 final : public QMainWindow {
     void select_from_fields(const Slot& slot);
 
     void load_rom_click();
-    void open_rom();
+    void open_rom(bool ask);
     void show_header(const rom::Header& header);
     void save_rom_click();
     void refuse_save(const QString& reason);

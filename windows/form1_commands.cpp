@@ -46,18 +46,27 @@ void Form1::load_rom_click() {
     // One catch-all: whatever fails ends the command at once and quietly. What it did stays done,
     // and every file it opened is closed as its owner goes out of scope.
     try {
-        open_rom();
+        open_rom(true);
     } catch (...) {
     }
 }
 
-void Form1::open_rom() {
+void Form1::open_path(const QString& path) {
+    CommonDialog1_->set_path(path);
+    try {
+        open_rom(false);
+    } catch (...) {
+    }
+}
+
+// Asks for the ROM in the dialog, or else takes the path that the dialog holds.
+void Form1::open_rom(bool ask) {
     const std::array<ListBox*, 3> lists{ui_.List1, ui_.List2, ui_.List3};
 
     ui_.Label2->setText(QStringLiteral("Keins"));
     ui_.Label7->clear();
 
-    CommonDialog1_->exec();
+    if (ask) CommonDialog1_->exec();
     const QString path = CommonDialog1_->path();
 
     // Only read here: a ROM that may not be written is still shown, and no file is created.

@@ -41,6 +41,13 @@ TEST(FilterText, PatternsMatchAsWindowsWildcards) {
     for (const Case& c : cases) EXPECT_EQ(matches_pattern(c.name, c.pattern), c.matches) << c.name;
 }
 
+TEST(FilterText, RomNamesAreThoseOfTheFirstEntry) {
+    for (const char* name : {"ruby.gba", "SAPP.AGB", "a.b.gba"}) EXPECT_TRUE(is_rom_name(name));
+    for (const char* name : {"ruby.gba.zip", "ruby", "ruby.sav", "gba"}) {
+        EXPECT_FALSE(is_rom_name(name)) << name;
+    }
+}
+
 class CommonDialogTest : public ::testing::Test {
   protected:
     // Runs the dialog; while it is shown, the given steps act on it as the user would. The dialog
@@ -93,6 +100,25 @@ TEST_F(CommonDialogTest, TypedPathAndEnterIsReturnedAndCancelKeepsIt) {
         shown->reject();
     });
     EXPECT_EQ(dialog.path(), typed);
+}
+
+TEST_F(CommonDialogTest, APathSetFromOutsideIsReturnedAndOfferedNextTime) {
+    std::filesystem::create_directories(dir / "roms");
+    const auto rom = dir / "roms" / "ruby.gba";
+    testing::write_text(rom, "x");
+    const QString path = QString::fromStdString(rom.string());
+    dialog.set_path(path);
+    EXPECT_EQ(dialog.path(), path);
+
+    exec_with([&](QFileDialog* shown) {
+        EXPECT_EQ(shown->directory().absolutePath(),
+                  QString::fromStdString((dir / "roms").string()));
+        auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
+        EXPECT_EQ(name_box->text(), "ruby.gba");
+        EXPECT_EQ(name_box->selectedText(), "ruby.gba");
+        shown->reject();
+    });
+    EXPECT_EQ(dialog.path(), path);
 }
 
 TEST_F(CommonDialogTest, FilterEntriesListTheFilesTheirPatternsName) {

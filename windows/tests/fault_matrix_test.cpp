@@ -287,7 +287,7 @@ TEST_F(FaultMatrix, HostileSpeciesFilesFillTheListsWithWhatTheReaderGives) {
     std::uint32_t state = 12345;
     for (char& c : junk) c = static_cast<char>((state = state * 1103515245 + 12345) >> 24);
     std::string lines;
-    for (int k = 0; k < 100'000; ++k) lines += "Name" + std::to_string(k) + "\r\n";
+    for (int k = 0; k < 100'000; ++k) lines.append("Name").append(std::to_string(k)).append("\r\n");
     using namespace std::string_literals;
     struct Case {
         const char* what;

@@ -28,6 +28,7 @@ class ScriptedDialog final : public OpenFileDialog {
         answers.pop_front();
     }
     QString path() const override { return path_; }
+    void set_path(const QString& path) override { path_ = path; }
 
   private:
     QString path_;
@@ -51,7 +52,8 @@ class Form1Test : public ::testing::Test {
 
     Form1Test() {
         std::string names;
-        for (int k = 0; k < species_count; ++k) names += "S" + std::to_string(k) + "\r\n";
+        for (int k = 0; k < species_count; ++k)
+            names.append("S").append(std::to_string(k)).append("\r\n");
         testing::write_text(species_file, names);
         auto scripted = std::make_unique<ScriptedDialog>();
         auto recorded = std::make_unique<RecordedWarnings>();

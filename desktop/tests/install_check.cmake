@@ -1,0 +1,46 @@
+# cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DKESTRIVO_APP_ID=<id> -P install_check.cmake
+#
+# Installs the build into a fresh prefix and compares the files there with the layout that the
+# program, the desktop and the package expect.
+
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                OUTPUT_QUIET RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "cmake --install failed")
+endif()
+
+set(expected
+    bin/kestrivo
+    share/applications/${KESTRIVO_APP_ID}.desktop
+    share/icons/hicolor/128x128/apps/${KESTRIVO_APP_ID}.png
+    share/icons/hicolor/16x16/apps/${KESTRIVO_APP_ID}.png
+    share/icons/hicolor/256x256/apps/${KESTRIVO_APP_ID}.png
+    share/icons/hicolor/32x32/apps/${KESTRIVO_APP_ID}.png
+    share/icons/hicolor/48x48/apps/${KESTRIVO_APP_ID}.png
+    share/icons/hicolor/64x64/apps/${KESTRIVO_APP_ID}.png
+    share/kestrivo/pokemon.ini
+    share/metainfo/${KESTRIVO_APP_ID}.metainfo.xml
+)
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+    string(REPLACE ";" "\n  " shown "${installed}")
+    message(FATAL_ERROR "The installed tree holds:\n  ${shown}")
+endif()
+
+# Each icon has the size its folder names.
+foreach(size 16 32 48 64 128 256)
+    file(READ "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${KESTRIVO_APP_ID}.png" header
+         LIMIT 24 HEX)
+    # The PNG signature, then the IHDR chunk: its width and height as 32-bit big-endian numbers.
+    string(SUBSTRING "${header}" 32 8 width)
+    string(SUBSTRING "${header}" 40 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    if(NOT width EQUAL size OR NOT height EQUAL size)
+        message(FATAL_ERROR "The ${size}x${size} icon is ${width}x${height}.")
+    endif()
+endforeach()

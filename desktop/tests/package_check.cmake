@@ -1,0 +1,38 @@
+# cmake -DCPACK=<cpack> -DBUILD_DIR=<build> -DOUTPUT_DIR=<folder> -DKESTRIVO_APP_ID=<id>
+#       -P package_check.cmake
+#
+# Makes the Debian package as `cpack -G DEB` does, and checks that it holds the installed tree under
+# /usr and depends on what the program needs at run time.
+
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${OUTPUT_DIR}")
+execute_process(COMMAND "${CPACK}" -G DEB -B "${OUTPUT_DIR}"
+                        --config "${BUILD_DIR}/CPackConfig.cmake"
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE failed)
+file(GLOB package "${OUTPUT_DIR}/kestrivo_*.deb")
+if(failed OR NOT package)
+    message(FATAL_ERROR "cpack made no package:\n${log}")
+endif()
+
+execute_process(COMMAND dpkg-deb --contents "${package}" OUTPUT_VARIABLE contents)
+foreach(file
+        ./usr/bin/kestrivo
+        ./usr/share/kestrivo/pokemon.ini
+        ./usr/share/applications/${KESTRIVO_APP_ID}.desktop
+        ./usr/share/metainfo/${KESTRIVO_APP_ID}.metainfo.xml
+        ./usr/share/icons/hicolor/16x16/apps/${KESTRIVO_APP_ID}.png
+        ./usr/share/icons/hicolor/256x256/apps/${KESTRIVO_APP_ID}.png)
+    string(FIND "${contents}" " ${file}\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "The package lacks ${file}:\n${contents}")
+    endif()
+endforeach()
+
+# The Qt libraries come from the program's links; the German texts and the faces from no link.
+execute_process(COMMAND dpkg-deb --field "${package}" Depends OUTPUT_VARIABLE depends)
+foreach(needed libqt6widgets6 libqt6gui6 libqt6core6 qt6-translations-l10n fonts-liberation2)
+    if(NOT depends MATCHES "(^|, )${needed}( |,|\n|$)")
+        message(FATAL_ERROR "The package does not depend on ${needed}: ${depends}")
+    endif()
+endforeach()
