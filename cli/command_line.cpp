@@ -1,0 +1,446 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <variant>
+
+#include "cli/arguments.h"
+#include "cli/patch.h"
+#include "cli/species_names.h"
+#include "rom/ansi_code_page.h"
+#include "rom/file.h"
+#include "rom/header.h"
+#include "rom/species_file.h"
+#include "rom/starter_table.h"
+
+#ifndef KESTRIVO_VERSION
+#define KESTRIVO_VERSION "unbekannt"
+#endif
+
+namespace kestrivo::cli {
+
+namespace {
+
+constexpr std::string_view program_name = "kestrivo-cli";
+constexpr std::size_t starter_count = 3;
+
+constexpr std::string_view help_text =
+    R"(Aufruf:
+  kestrivo-cli show [--json] ROM...
+  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--patch DATEI]
+  kestrivo-cli --help | --version
+
+Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin und Saphir.
+
+  show             zeigt je ROM Titel, Sprache, Version, Tabelle und Starter
+  set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
+  --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
+  --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
+  --species DATEI  die Liste der Namen; sonst pokemon.ini neben dem Programm
+  -h, --help       zeigt diese Hilfe
+  --version        zeigt die Version
+
+SPECIES ist ein Name aus der Liste (ohne Rücksicht auf Groß- und Kleinschreibung)
+oder eine Zahl von 0 bis 65535.
+
+Exit-Status: 0 erledigt, 1 falscher Aufruf, 2 eine ROM ist nicht lesbar oder hat
+keine Starter-Tabelle, 3 das Schreiben ist fehlgeschlagen.
+)";
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool json = false;
+    std::string species_file;
+    std::string patch;
+    std::string command;  // "show", "set" or empty
+    std::vector<std::string> operands;
+    std::vector<std::string> unknown;  // what no command and no option takes
+};
+
+void complain(std::ostream& err, std::string_view message) {
+    err << program_name << ": " << message << '\n';
+}
+
+void complain_about(std::ostream& err, const std::filesystem::path& file,
+                    std::string_view message) {
+    err << program_name << ": " << path_text(file) << ": " << message << '\n';
+}
+
+std::string in_quotes(std::string_view text) {
+    return "„" + path_text(argument_path(std::string(text))) + "“";
+}
+
+// The parser's own messages are English; these say the same in German.
+std::string german_parse_error(const CLI::ParseError& error, const std::vector<std::string>& args) {
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) ||
+        dynamic_cast<const CLI::ConversionError*>(&error)) {
+        for (const std::string_view option : {"--species", "--patch"}) {
+            if (!args.empty() && args.back() == option) {
+                return "Nach " + std::string(option) + " fehlt der Dateiname.";
+            }
+        }
+        return "Eine Option hat einen Wert, den sie nicht nimmt, oder ihr fehlt einer.";
+    }
+    return "Der Aufruf ist ungültig.";
+}
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err) {
+    Options options;
+    CLI::App app;
+    app.set_help_flag();  // the help text is our own, in German
+    app.allow_extras();
+    app.add_flag("-h,--help", options.help);
+    app.add_flag("--version", options.version);
+    app.add_option("--species", options.species_file)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::App* show = app.add_subcommand("show");
+    show->add_flag("--json", options.json);
+    CLI::App* set = app.add_subcommand("set");
+    set->add_option("--patch", options.patch)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    for (CLI::App* command : {show, set}) {
+        command->set_help_flag();
+        command->allow_extras();
+        command->fallthrough();  // --species and --help also after the command
+        command->add_option("operands", options.operands);
+    }
+    app.require_subcommand(0, 1);
+
+    try {
+        // The parser takes the arguments last first.
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    } catch (const CLI::ParseError& error) {
+        complain(err, german_parse_error(error, args));
+        return std::nullopt;
+    }
+    if (show->parsed()) options.command = "show";
+    if (set->parsed()) options.command = "set";
+    for (CLI::App* part : {&app, show, set}) {
+        for (const std::string& extra : part->remaining()) {
+            if (extra != "--") options.unknown.push_back(extra);
+        }
+    }
+    return options;
+}
+
+// The one place that identifies a ROM: the header and where its starter table lies.
+rom::Result<rom::Header> identify(const std::filesystem::path& rom) {
+    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+    if (!file) return file.failure();
+    return rom::read_header(*file);
+}
+
+// Header bytes as the window shows them: each byte in the ANSI code page, up to the first zero.
+std::string header_text(std::string_view bytes) {
+    std::string text;
+    for (char byte : bytes.substr(0, bytes.find('\0'))) {
+        text += rom::ansi_to_utf8(std::string_view(&byte, 1));
+    }
+    return text;
+}
+
+std::string hex(std::uint32_t value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return "0x" + digits;
+}
+
+// The species file, read once and only when a name is needed.
+class SpeciesNames {
+  public:
+    explicit SpeciesNames(std::filesystem::path file) : file_(std::move(file)) {}
+
+    const std::vector<std::string>& names(std::ostream& err) {
+        if (!list_) {
+            list_ = rom::read_species_list(file_);
+            if (list_->failure) {
+                complain_about(err, file_, rom::german_reason(*list_->failure));
+            }
+        }
+        return list_->names;
+    }
+    bool complete() const { return list_ && !list_->failure; }
+
+  private:
+    std::filesystem::path file_;
+    std::optional<rom::SpeciesList> list_;
+};
+
+struct Starter {
+    std::uint16_t value = 0;
+    std::optional<std::string> name;
+};
+
+struct RomReport {
+    std::filesystem::path path;
+    std::optional<rom::Header> header;
+    std::optional<std::array<Starter, starter_count>> starters;
+    std::optional<std::string> error;
+};
+
+RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std::ostream& err) {
+    RomReport report{path, {}, {}, {}};
+    const rom::Result<rom::Header> header = identify(path);
+    if (!header) {
+        report.error = rom::german_reason(header.failure());
+        return report;
+    }
+    report.header = *header;
+    const rom::Result<rom::TableTexts> table = rom::read_starters(path, header->table_offset);
+    if (!table) {
+        report.error = rom::german_reason(table.failure());
+        return report;
+    }
+    std::array<Starter, starter_count> starters;
+    for (std::size_t slot = 0; slot < starter_count; ++slot) {
+        const std::uint8_t low = rom::parse_byte_text((*table)[2 * slot]).value_or(0);
+        const std::uint8_t high = rom::parse_byte_text((*table)[2 * slot + 1]).value_or(0);
+        starters[slot].value = static_cast<std::uint16_t>(low | high << 8);
+        starters[slot].name = name_of_value(species.names(err), starters[slot].value);
+    }
+    report.starters = starters;
+    return report;
+}
+
+void print_block(const RomReport& report, std::ostream& out) {
+    out << "Datei:     " << path_text(report.path) << '\n';
+    if (report.header) {
+        const rom::Header& header = *report.header;
+        out << "Titel:     " << header_text(header.title) << '\n';
+        out << "Sprache:   " << header_text(header.language) << '\n';
+        out << "Version:   " << int{header.version} << '\n';
+        out << "Tabelle:   " << (header.table_offset ? hex(*header.table_offset) : "keine") << '\n';
+    }
+    if (report.starters) {
+        for (std::size_t slot = 0; slot < starter_count; ++slot) {
+            const Starter& starter = (*report.starters)[slot];
+            out << "Starter " << slot + 1 << ": " << starter.value;
+            if (starter.name) out << ' ' << *starter.name;
+            out << '\n';
+        }
+    }
+}
+
+nlohmann::ordered_json json_of(const RomReport& report) {
+    nlohmann::ordered_json object;
+    object["path"] = path_text(report.path);
+    object["title"] = nullptr;
+    object["language"] = nullptr;
+    object["version"] = nullptr;
+    object["table_offset"] = nullptr;
+    if (report.header) {
+        object["title"] = header_text(report.header->title);
+        object["language"] = header_text(report.header->language);
+        object["version"] = report.header->version;
+        if (report.header->table_offset) object["table_offset"] = *report.header->table_offset;
+    }
+    object["starters"] = nullptr;
+    if (report.starters) {
+        object["starters"] = nlohmann::ordered_json::array();
+        for (const Starter& starter : *report.starters) {
+            nlohmann::ordered_json entry;
+            entry["value"] = starter.value;
+            entry["name"] = nullptr;
+            if (starter.name) entry["name"] = *starter.name;
+            object["starters"].push_back(entry);
+        }
+    }
+    if (report.error) object["error"] = *report.error;
+    return object;
+}
+
+int show_command(const Options& options, SpeciesNames& species, std::ostream& out,
+                 std::ostream& err) {
+    if (options.operands.empty()) {
+        complain(err, "show braucht mindestens eine ROM.");
+        return usage_error;
+    }
+    int status = done;
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (std::size_t k = 0; k < options.operands.size(); ++k) {
+        const RomReport report = examine(argument_path(options.operands[k]), species, err);
+        if (report.error) {
+            complain_about(err, report.path, *report.error);
+            status = rom_unusable;
+        }
+        if (options.json) {
+            all.push_back(json_of(report));
+        } else {
+            if (k > 0) out << '\n';
+            print_block(report, out);
+        }
+    }
+    if (options.json) {
+        out << all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    }
+    return status;
+}
+
+// The three species values, or the usage error that the arguments make.
+std::optional<std::array<std::uint16_t, starter_count>> species_values(
+    const std::vector<std::string>& texts, SpeciesNames& species, std::ostream& err) {
+    std::array<std::uint16_t, starter_count> values{};
+    bool all_known = true;
+    for (std::size_t slot = 0; slot < starter_count; ++slot) {
+        const std::string& text = texts[slot];
+        const std::vector<std::string> none;
+        const SpeciesLookup found = look_up_species(is_number(text) ? none : species.names(err), text);
+        if (const auto* value = std::get_if<std::uint16_t>(&found)) {
+            values[slot] = *value;
+            continue;
+        }
+        all_known = false;
+        if (std::holds_alternative<NumberOutOfRange>(found)) {
+            complain(err, "Die Zahl " + text + " liegt nicht zwischen 0 und 65535.");
+        } else if (const auto* too_high = std::get_if<PositionTooHigh>(&found)) {
+            complain(err, in_quotes(text) + " steht an Platz " + std::to_string(too_high->position) +
+                              " der Liste; die Starter-Tabelle nimmt nur die Plätze bis 510. "
+                              "Geben Sie den Wert als Zahl an.");
+        } else if (const auto* unknown = std::get_if<UnknownName>(&found)) {
+            std::string message = "Unbekanntes Pokémon " + in_quotes(text) + ".";
+            if (!unknown->closest.empty()) {
+                message += " Meinten Sie ";
+                for (std::size_t k = 0; k < unknown->closest.size(); ++k) {
+                    if (k > 0) message += k + 1 == unknown->closest.size() ? " oder " : ", ";
+                    message += unknown->closest[k];
+                }
+                message += "?";
+            }
+            complain(err, message);
+        }
+    }
+    if (!all_known) return std::nullopt;
+    return values;
+}
+
+// The message for a failed write of the ROM or the patch, and its exit status.
+int report_write_failure(std::ostream& err, const std::filesystem::path& file,
+                         rom::Failure failure) {
+    std::string message(rom::german_reason(failure));
+    if (failure == rom::Failure::no_table_offset || failure == rom::Failure::table_past_end) {
+        complain_about(err, file, message + " Es wurde nichts geschrieben.");
+        return rom_unusable;
+    }
+    // A flush or a close fails only after all bytes went to the file.
+    if (failure == rom::Failure::flush_failed || failure == rom::Failure::close_failed) {
+        message += " Die neuen Starter stehen in der Datei, sind aber vielleicht nicht sicher auf "
+                   "dem Datenträger.";
+    } else {
+        message += " Es wurde nichts geschrieben.";
+    }
+    complain_about(err, file, message);
+    return write_failed;
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+int write_patch(const std::filesystem::path& rom, const std::filesystem::path& patch_file,
+                PatchFormat format, std::uint32_t offset,
+                const std::array<std::uint8_t, rom::table_size>& bytes, std::ostream& err) {
+    std::vector<std::uint8_t> patch;
+    const rom::Result<BpsSource> source = read_bps_source(rom, offset, bytes);
+    if (!source) {
+        complain_about(err, rom, rom::german_reason(source.failure()));
+        return rom_unusable;
+    }
+    if (format == PatchFormat::bps) {
+        patch = bps_patch(*source, offset, bytes);
+    } else if (std::optional<std::vector<std::uint8_t>> ips = ips_patch(offset, bytes)) {
+        patch = std::move(*ips);
+    } else {
+        complain_about(err, rom,
+                       "Die Starter-Tabelle liegt bei " + hex(offset) +
+                           ", wo ein IPS-Patch sie nicht beschreiben kann. Nehmen Sie einen "
+                           "BPS-Patch (Dateiname auf .bps).");
+        return usage_error;
+    }
+    if (const rom::Status written = write_whole_file(patch_file, patch); !written) {
+        return report_write_failure(err, patch_file, written.failure());
+    }
+    return done;
+}
+
+int set_command(const Options& options, SpeciesNames& species, std::ostream& err) {
+    if (options.operands.size() != 1 + starter_count) {
+        complain(err, "set braucht eine ROM und genau drei Pokémon, in der Reihenfolge der Plätze.");
+        return usage_error;
+    }
+    const std::filesystem::path rom = argument_path(options.operands[0]);
+    std::optional<PatchFormat> format;
+    std::filesystem::path patch_file;
+    if (!options.patch.empty()) {
+        patch_file = argument_path(options.patch);
+        format = patch_format(patch_file);
+        if (!format) {
+            complain(err, "Der Patch braucht einen Dateinamen auf .ips oder .bps.");
+            return usage_error;
+        }
+        if (same_file(rom, patch_file)) {
+            complain(err, "Der Patch darf die ROM nicht überschreiben.");
+            return usage_error;
+        }
+    }
+    const std::optional<std::array<std::uint16_t, starter_count>> values =
+        species_values({options.operands.begin() + 1, options.operands.end()}, species, err);
+    if (!values) return usage_error;
+
+    const rom::Result<rom::Header> header = identify(rom);
+    if (!header) {
+        complain_about(err, rom, rom::german_reason(header.failure()));
+        return rom_unusable;
+    }
+    if (!header->table_offset) {
+        complain_about(err, rom, rom::german_reason(rom::Failure::no_table_offset));
+        return rom_unusable;
+    }
+
+    std::array<std::uint8_t, rom::table_size> bytes{};
+    rom::TableTexts texts;
+    for (std::size_t slot = 0; slot < starter_count; ++slot) {
+        bytes[2 * slot] = static_cast<std::uint8_t>((*values)[slot] & 0xFF);
+        bytes[2 * slot + 1] = static_cast<std::uint8_t>((*values)[slot] >> 8);
+    }
+    for (std::size_t k = 0; k < rom::table_size; ++k) texts[k] = rom::byte_text(bytes[k]);
+
+    if (format) return write_patch(rom, patch_file, *format, *header->table_offset, bytes, err);
+    const rom::Status written = rom::write_starters(rom, header->table_offset, texts);
+    if (!written) return report_write_failure(err, rom, written.failure());
+    return done;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+        const std::filesystem::path& default_species_file) {
+    const std::optional<Options> options = parse_options(arguments, err);
+    if (!options) return usage_error;
+    if (options->help) {
+        out << help_text;
+        return done;
+    }
+    if (options->version) {
+        out << program_name << ' ' << KESTRIVO_VERSION << '\n';
+        return done;
+    }
+    if (!options->unknown.empty()) {
+        const std::string& first = options->unknown.front();
+        complain(err, (first.starts_with('-') ? "Unbekannte Option " : "Unbekannter Befehl ") +
+                          in_quotes(first) + ". Hilfe: kestrivo-cli --help");
+        return usage_error;
+    }
+    SpeciesNames species(options->species_file.empty() ? default_species_file
+                                                       : argument_path(options->species_file));
+    if (options->command == "show") return show_command(*options, species, out, err);
+    if (options->command == "set") return set_command(*options, species, err);
+    complain(err, "Es fehlt ein Befehl: show oder set. Hilfe: kestrivo-cli --help");
+    return usage_error;
+}
+
+}  // namespace kestrivo::cli

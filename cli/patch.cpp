@@ -1,0 +1,165 @@
+#include "cli/patch.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "rom/file.h"
+
+namespace kestrivo::cli {
+
+namespace {
+
+constexpr std::size_t crc_block_size = 64 * 1024;
+
+// The three-byte and two-byte big-endian numbers of an IPS record.
+void put_big_endian(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void put_little_endian_32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// beat's variable-length number: seven bits a byte, low bits first, the last byte marked by its
+// top bit, and one taken off at each step so that every number has exactly one form.
+void put_bps_number(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    while (true) {
+        const auto low = static_cast<std::uint8_t>(value & 0x7F);
+        value >>= 7;
+        if (value == 0) {
+            out.push_back(static_cast<std::uint8_t>(0x80 | low));
+            return;
+        }
+        out.push_back(low);
+        --value;
+    }
+}
+
+enum class BpsAction : std::uint64_t { source_read = 0, target_read = 1 };
+
+void put_bps_action(std::vector<std::uint8_t>& out, BpsAction action, std::uint64_t length) {
+    put_bps_number(out, (length - 1) << 2 | static_cast<std::uint64_t>(action));
+}
+
+std::uint32_t crc32_of(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
+    return static_cast<std::uint32_t>(
+        ::crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// A name beside the file that no file has yet; the random part keeps two runs apart.
+std::optional<std::filesystem::path> unused_name_beside(const std::filesystem::path& file) {
+    std::random_device seed;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path name = file;
+        name += ".tmp-" + std::to_string(seed()) + std::to_string(seed());
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
+        if (status.type() == std::filesystem::file_type::not_found) return name;
+    }
+    return std::nullopt;
+}
+
+rom::Status write_new_file(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+    rom::Result<rom::File> out = rom::File::open(file, rom::OpenMode::read_write_create);
+    if (!out) return out.failure();
+    if (rom::Status written = out->write_at(0, bytes); !written) return written;
+    if (rom::Status flushed = out->flush(); !flushed) return flushed;
+    return out->close();
+}
+
+}  // namespace
+
+std::optional<PatchFormat> patch_format(const std::filesystem::path& file) {
+    const std::string extension = lower_ascii(file.extension().string());
+    if (extension == ".ips") return PatchFormat::ips;
+    if (extension == ".bps") return PatchFormat::bps;
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> ips_patch(std::uint64_t offset,
+                                                   std::span<const std::uint8_t> bytes) {
+    if (offset + bytes.size() > ips_offset_limit || offset == ips_end_marker) return std::nullopt;
+    std::vector<std::uint8_t> patch{'P', 'A', 'T', 'C', 'H'};
+    put_big_endian(patch, offset, 3);
+    put_big_endian(patch, bytes.size(), 2);
+    patch.insert(patch.end(), bytes.begin(), bytes.end());
+    patch.insert(patch.end(), {'E', 'O', 'F'});
+    return patch;
+}
+
+rom::Result<BpsSource> read_bps_source(const std::filesystem::path& rom, std::uint64_t offset,
+                                       std::span<const std::uint8_t> bytes) {
+    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+    if (!file) return file.failure();
+    BpsSource source;
+    source.source_crc = crc32_of(0, {});
+    source.target_crc = source.source_crc;
+    std::vector<std::uint8_t> block(crc_block_size);
+    while (true) {
+        rom::Result<std::size_t> got = file->read_next(block);
+        if (!got) return got.failure();
+        if (*got == 0) break;
+        const std::span<std::uint8_t> read(block.data(), *got);
+        source.source_crc = crc32_of(source.source_crc, read);
+        // The new bytes that fall into this block, in place of the old ones.
+        const std::uint64_t begin = std::max(offset, source.size);
+        const std::uint64_t end = std::min(offset + bytes.size(), source.size + *got);
+        for (std::uint64_t at = begin; at < end; ++at) read[at - source.size] = bytes[at - offset];
+        source.target_crc = crc32_of(source.target_crc, read);
+        source.size += *got;
+    }
+    // Read only: a failing close loses nothing.
+    (void)file->close();
+    if (source.size < offset + bytes.size()) return rom::Failure::table_past_end;
+    return source;
+}
+
+std::vector<std::uint8_t> bps_patch(const BpsSource& source, std::uint64_t offset,
+                                    std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> patch{'B', 'P', 'S', '1'};
+    put_bps_number(patch, source.size);
+    put_bps_number(patch, source.size);
+    put_bps_number(patch, 0);  // no metadata
+    const std::uint64_t after = source.size - offset - bytes.size();
+    if (offset > 0) put_bps_action(patch, BpsAction::source_read, offset);
+    if (!bytes.empty()) {
+        put_bps_action(patch, BpsAction::target_read, bytes.size());
+        patch.insert(patch.end(), bytes.begin(), bytes.end());
+    }
+    if (after > 0) put_bps_action(patch, BpsAction::source_read, after);
+    put_little_endian_32(patch, source.source_crc);
+    put_little_endian_32(patch, source.target_crc);
+    put_little_endian_32(patch, crc32_of(crc32_of(0, {}), patch));
+    return patch;
+}
+
+rom::Status write_whole_file(const std::filesystem::path& file,
+                             std::span<const std::uint8_t> bytes) {
+    const std::optional<std::filesystem::path> temporary = unused_name_beside(file);
+    if (!temporary) return rom::Failure::open_failed;
+    rom::Status written = write_new_file(*temporary, bytes);
+    std::error_code error;
+    if (written) {
+        std::filesystem::rename(*temporary, file, error);
+        if (!error) return written;
+        written = rom::Failure::write_failed;
+    }
+    std::filesystem::remove(*temporary, error);
+    return written;
+}
+
+}  // namespace kestrivo::cli

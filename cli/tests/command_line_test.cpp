@@ -1,0 +1,284 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "faulty_file_system.h"
+#include "patch_reader.h"
+#include "test_support.h"
+
+namespace kestrivo::cli {
+namespace {
+
+using kestrivo::testing::Call;
+using kestrivo::testing::TempDir;
+
+constexpr std::uint32_t ruby_table = 0x3F76C4;  // English Ruby 1.0
+constexpr std::uint64_t rom_size = 4 * 1024 * 1024;
+// Treecko, Torchic and Mudkip: list positions 276, 279 and 282, so values 277, 280 and 283.
+const std::vector<std::uint8_t> hoenn_starters{0x15, 0x01, 0x18, 0x01, 0x1B, 0x01};
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CommandLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kestrivo::testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
+        kestrivo::testing::poke(rom, ruby_table, hoenn_starters);
+        kestrivo::testing::make_rom(unknown, "POKEMON FIRE", "BPRE", 0, 1024 * 1024);
+        rom_bytes = kestrivo::testing::read_bytes(rom);
+        unknown_bytes = kestrivo::testing::read_bytes(unknown);
+    }
+
+    // Runs the command line; "{dir}" in an argument stands for the test's folder.
+    Outcome run(std::vector<std::string> arguments) const {
+        for (std::string& argument : arguments) {
+            if (const std::size_t at = argument.find("{dir}"); at != std::string::npos) {
+                argument.replace(at, 5, dir.path().string());
+            }
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = cli::run(arguments, out, err, KESTRIVO_SHIPPED_SPECIES_FILE);
+        return {status, out.str(), err.str()};
+    }
+
+    // Neither ROM changed and no other file came into the folder.
+    void expect_nothing_written(const std::vector<std::string>& more_files = {}) const {
+        EXPECT_EQ(kestrivo::testing::read_bytes(rom), rom_bytes);
+        EXPECT_EQ(kestrivo::testing::read_bytes(unknown), unknown_bytes);
+        std::vector<std::string> names{"rom.gba", "unknown.gba"};
+        names.insert(names.end(), more_files.begin(), more_files.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(folder_names(), names);
+    }
+
+    std::vector<std::string> folder_names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The ROM as set writes it, in a copy.
+    std::vector<std::uint8_t> set_into_copy(const std::vector<std::string>& species) const {
+        const std::filesystem::path copy = dir / "copy.gba";
+        std::filesystem::copy_file(rom, copy);
+        std::vector<std::string> arguments{"set", copy.string()};
+        arguments.insert(arguments.end(), species.begin(), species.end());
+        EXPECT_EQ(run(arguments).status, done);
+        std::vector<std::uint8_t> bytes = kestrivo::testing::read_bytes(copy);
+        std::filesystem::remove(copy);
+        return bytes;
+    }
+
+    TempDir dir;
+    std::filesystem::path rom = dir / "rom.gba";
+    std::filesystem::path unknown = dir / "unknown.gba";  // a ROM with no starter table we know
+    std::vector<std::uint8_t> rom_bytes;
+    std::vector<std::uint8_t> unknown_bytes;
+};
+
+TEST_F(CommandLine, ArgumentsThatDoNothing) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;  // on stderr, or on stdout for the status 0
+    };
+    const Case cases[] = {
+        {{"--help"}, done, "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--patch DATEI]"},
+        {{"show", "--help"}, done, "Aufruf:"},
+        {{"--version"}, done, "kestrivo-cli 0.1.0\n"},
+        {{}, usage_error, "Es fehlt ein Befehl"},
+        {{"frobnicate", "{dir}/rom.gba"}, usage_error, "Unbekannter Befehl „frobnicate“"},
+        {{"show"}, usage_error, "show braucht mindestens eine ROM"},
+        {{"show", "--json"}, usage_error, "show braucht mindestens eine ROM"},
+        {{"show", "--frob", "{dir}/rom.gba"}, usage_error, "Unbekannte Option „--frob“"},
+        {{"set", "{dir}/rom.gba", "1", "2"}, usage_error, "genau drei Pokémon"},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "4"}, usage_error, "genau drei Pokémon"},
+        {{"set", "{dir}/rom.gba", "Treeko", "1", "2"}, usage_error,
+         "Unbekanntes Pokémon „Treeko“. Meinten Sie Treecko"},
+        {{"set", "{dir}/rom.gba", "1", "65536", "2"}, usage_error, "nicht zwischen 0 und 65535"},
+        {{"set", "{dir}/rom.gba", "1", "2", "-1"}, usage_error, "nicht zwischen 0 und 65535"},
+        // The species file does not exist, so no name is known.
+        {{"set", "{dir}/rom.gba", "1", "Torchic", "2", "--species", "{dir}/none.ini"},
+         usage_error, "Unbekanntes Pokémon „Torchic“"},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "{dir}/starters.txt"}, usage_error,
+         ".ips oder .bps"},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch"}, usage_error,
+         "Nach --patch fehlt der Dateiname"},
+        {{"show", "{dir}/rom.gba", "--species"}, usage_error, "Nach --species fehlt"},
+        // A missing ROM is never created; one without a table is never touched.
+        {{"set", "{dir}/missing.gba", "1", "2", "3"}, rom_unusable,
+         "missing.gba: Die Datei konnte nicht geöffnet werden."},
+        {{"set", "{dir}/unknown.gba", "1", "2", "3"}, rom_unusable, "keine bekannte Version"},
+        {{"set", "{dir}/unknown.gba", "1", "2", "3", "--patch", "{dir}/s.bps"}, rom_unusable,
+         "keine bekannte Version"},
+        {{"set", "{dir}", "1", "2", "3"}, rom_unusable, "nicht gelesen werden"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments) line += argument + ' ';
+        SCOPED_TRACE(line);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        if (c.status == done) {
+            EXPECT_NE(outcome.out.find(c.message), std::string::npos) << outcome.out;
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+            EXPECT_EQ(outcome.out, "");
+        }
+        expect_nothing_written();
+    }
+}
+
+TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
+    kestrivo::testing::poke(rom, ruby_table + 4, {0x00, 0x02});  // 512: no name in the window
+    const Outcome outcome = run({"show", "{dir}/rom.gba", "{dir}/missing.gba", "{dir}/unknown.gba"});
+    EXPECT_EQ(outcome.status, rom_unusable);
+    const std::string folder = dir.path().string();
+    EXPECT_EQ(outcome.out, "Datei:     " + folder + "/rom.gba\n"
+                           "Titel:     POKEMON RUBY\n"
+                           "Sprache:   Englisch\n"
+                           "Version:   0\n"
+                           "Tabelle:   0x3F76C4\n"
+                           "Starter 1: 277 Treecko\n"
+                           "Starter 2: 280 Torchic\n"
+                           "Starter 3: 512\n"
+                           "\n"
+                           "Datei:     " + folder + "/missing.gba\n"
+                           "\n"
+                           "Datei:     " + folder + "/unknown.gba\n"
+                           "Titel:     POKEMON FIRE\n"
+                           "Sprache:   BPRE\n"
+                           "Version:   0\n"
+                           "Tabelle:   keine\n");
+    EXPECT_EQ(outcome.err,
+              "kestrivo-cli: " + folder + "/missing.gba: Die Datei konnte nicht geöffnet werden.\n"
+              "kestrivo-cli: " + folder + "/unknown.gba: Diese ROM ist keine bekannte Version von "
+              "Pokémon Rubin oder Saphir.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.gba"));
+}
+
+TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
+    const Outcome outcome =
+        run({"show", "--json", "{dir}/rom.gba", "{dir}/missing.gba", "{dir}/unknown.gba"});
+    EXPECT_EQ(outcome.status, rom_unusable);
+    const std::string folder = dir.path().string();
+    nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"([
+        {"path": "rom.gba", "title": "POKEMON RUBY", "language": "Englisch", "version": 0,
+         "table_offset": 4159172,
+         "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
+                      {"value": 283, "name": "Mudkip"}]},
+        {"path": "missing.gba", "title": null, "language": null, "version": null,
+         "table_offset": null, "starters": null,
+         "error": "Die Datei konnte nicht geöffnet werden."},
+        {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
+         "table_offset": null, "starters": null,
+         "error": "Diese ROM ist keine bekannte Version von Pokémon Rubin oder Saphir."}
+    ])");
+    for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
+    EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
+}
+
+TEST_F(CommandLine, ShowWithoutTheSpeciesFileGivesValuesOnly) {
+    const Outcome outcome = run({"show", "--json", "--species", "{dir}/none.ini", "{dir}/rom.gba"});
+    EXPECT_EQ(outcome.status, done);
+    const nlohmann::json shown = nlohmann::json::parse(outcome.out);
+    EXPECT_EQ(shown[0]["starters"][0], nlohmann::json::parse(R"({"value": 277, "name": null})"));
+    EXPECT_NE(outcome.err.find("none.ini: Die Datei konnte nicht geöffnet werden."),
+              std::string::npos);
+}
+
+TEST_F(CommandLine, SetWritesTheSixBytesAndNothingElse) {
+    kestrivo::testing::write_text(dir / "names.ini", "\xEF\xBB\xBFMissingno\r\nBisasam\r\nÉvoli\r\n");
+    const Outcome outcome =
+        run({"set", "{dir}/rom.gba", "évoli", "BISASAM", "65535", "--species", "{dir}/names.ini"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(outcome.out + outcome.err, "");
+    std::vector<std::uint8_t> expected = rom_bytes;
+    const std::uint8_t table[] = {2, 0, 1, 0, 0xFF, 0xFF};
+    std::copy(std::begin(table), std::end(table), expected.begin() + ruby_table);
+    EXPECT_EQ(kestrivo::testing::read_bytes(rom), expected);
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"names.ini", "rom.gba", "unknown.gba"}));
+}
+
+TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
+    const std::vector<std::string> species{"mudkip", "1", "treecko"};
+    const std::vector<std::uint8_t> set_rom = set_into_copy(species);
+    ASSERT_NE(set_rom, rom_bytes);
+    for (const std::string name : {"starters.ips", "starters.BPS"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> arguments{"set", "{dir}/rom.gba"};
+        arguments.insert(arguments.end(), species.begin(), species.end());
+        arguments.insert(arguments.end(), {"--patch", "{dir}/" + name});
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, done) << outcome.err;
+        expect_nothing_written({name});
+        const std::vector<std::uint8_t> patch = kestrivo::testing::read_bytes(dir / name);
+        const auto applied = name.ends_with(".ips") ? testing::apply_ips(patch, rom_bytes)
+                                                    : testing::apply_bps(patch, rom_bytes);
+        EXPECT_EQ(applied, set_rom);
+        std::filesystem::remove(dir / name);
+    }
+}
+
+TEST_F(CommandLine, APatchNeverTakesTheRomsPlace) {
+    std::filesystem::rename(rom, dir / "rom.ips");
+    const Outcome outcome = run({"set", "{dir}/rom.ips", "1", "2", "3", "--patch", "{dir}/rom.ips"});
+    EXPECT_EQ(outcome.status, usage_error);
+    std::filesystem::rename(dir / "rom.ips", rom);
+    expect_nothing_written();
+}
+
+TEST_F(CommandLine, AFailedWriteSaysSoWithStatus3) {
+    struct Case {
+        const char* name;
+        bool read_only;
+        std::optional<kestrivo::testing::Fault> fault;
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ROM read-only", true, {}, {"set", "{dir}/rom.gba", "1", "2", "3"},
+         "rom.gba: Die Datei konnte nicht geöffnet werden. Es wurde nichts geschrieben."},
+        {"patch folder missing", false, {}, {"set", "{dir}/rom.gba", "1", "2", "3", "--patch",
+         "{dir}/no/s.ips"}, "s.ips: Die Datei konnte nicht geöffnet werden."},
+        {"patch write fails", false, kestrivo::testing::Fault{Call::write, 1},
+         {"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "{dir}/s.bps"},
+         "s.bps: Die Datei konnte nicht geschrieben werden. Es wurde nichts geschrieben."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kestrivo::testing::FaultyFileSystem files;
+        files.read_only = c.read_only;
+        if (c.fault) files.fail(*c.fault);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, write_failed);
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(files.open_files(), 0u);
+        expect_nothing_written();
+    }
+}
+
+TEST_F(CommandLine, AFailedFlushSaysTheStartersMayNotBeOnTheDisk) {
+    kestrivo::testing::FaultyFileSystem files;
+    files.fail({Call::flush, 1});
+    const Outcome outcome = run({"set", "{dir}/rom.gba", "1", "2", "3"});
+    EXPECT_EQ(outcome.status, write_failed);
+    EXPECT_NE(outcome.err.find("vielleicht nicht sicher auf dem Datenträger"), std::string::npos)
+        << outcome.err;
+}
+
+}  // namespace
+}  // namespace kestrivo::cli
