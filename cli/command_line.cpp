@@ -10,7 +10,6 @@
 #include "cli/patch.h"
 #include "cli/species_names.h"
 #include "rom/ansi_code_page.h"
-#include "rom/file.h"
 #include "rom/header.h"
 #include "rom/species_file.h"
 #include "rom/starter_table.h"
@@ -94,11 +93,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     app.allow_extras();
     app.add_flag("-h,--help", options.help);
     app.add_flag("--version", options.version);
-    app.add_option("--species", options.species_file)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--species", options.species_file)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::App* show = app.add_subcommand("show");
     show->add_flag("--json", options.json);
     CLI::App* set = app.add_subcommand("set");
-    set->add_option("--patch", options.patch)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    set->add_option("--patch", options.patch)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CLI::App* command : {show, set}) {
         command->set_help_flag();
         command->allow_extras();
@@ -124,13 +125,6 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     return options;
 }
 
-// The one place that identifies a ROM: the header and where its starter table lies.
-rom::Result<rom::Header> identify(const std::filesystem::path& rom) {
-    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
-    if (!file) return file.failure();
-    return rom::read_header(*file);
-}
-
 // Header bytes as the window shows them: each byte in the ANSI code page, up to the first zero.
 std::string header_text(std::string_view bytes) {
     std::string text;
@@ -138,6 +132,11 @@ std::string header_text(std::string_view bytes) {
         text += rom::ansi_to_utf8(std::string_view(&byte, 1));
     }
     return text;
+}
+
+// Our own language names are UTF-8 already; any other game code is header bytes.
+std::string language_text(const rom::Header& header) {
+    return header.language == header.game_code ? header_text(header.language) : header.language;
 }
 
 std::string hex(std::uint32_t value) {
@@ -184,7 +183,7 @@ struct RomReport {
 
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std::ostream& err) {
     RomReport report{path, {}, {}, {}};
-    const rom::Result<rom::Header> header = identify(path);
+    const rom::Result<rom::Header> header = rom::identify_rom(path);
     if (!header) {
         report.error = rom::german_reason(header.failure());
         return report;
@@ -211,7 +210,7 @@ void print_block(const RomReport& report, std::ostream& out) {
     if (report.header) {
         const rom::Header& header = *report.header;
         out << "Titel:     " << header_text(header.title) << '\n';
-        out << "Sprache:   " << header_text(header.language) << '\n';
+        out << "Sprache:   " << language_text(header) << '\n';
         out << "Version:   " << int{header.version} << '\n';
         out << "Tabelle:   " << (header.table_offset ? hex(*header.table_offset) : "keine") << '\n';
     }
@@ -234,7 +233,7 @@ nlohmann::ordered_json json_of(const RomReport& report) {
     object["table_offset"] = nullptr;
     if (report.header) {
         object["title"] = header_text(report.header->title);
-        object["language"] = header_text(report.header->language);
+        object["language"] = language_text(*report.header);
         object["version"] = report.header->version;
         if (report.header->table_offset) object["table_offset"] = *report.header->table_offset;
     }
@@ -288,7 +287,8 @@ std::optional<std::array<std::uint16_t, starter_count>> species_values(
     for (std::size_t slot = 0; slot < starter_count; ++slot) {
         const std::string& text = texts[slot];
         const std::vector<std::string> none;
-        const SpeciesLookup found = look_up_species(is_number(text) ? none : species.names(err), text);
+        const SpeciesLookup found =
+            look_up_species(is_number(text) ? none : species.names(err), text);
         if (const auto* value = std::get_if<std::uint16_t>(&found)) {
             values[slot] = *value;
             continue;
@@ -297,7 +297,8 @@ std::optional<std::array<std::uint16_t, starter_count>> species_values(
         if (std::holds_alternative<NumberOutOfRange>(found)) {
             complain(err, "Die Zahl " + text + " liegt nicht zwischen 0 und 65535.");
         } else if (const auto* too_high = std::get_if<PositionTooHigh>(&found)) {
-            complain(err, in_quotes(text) + " steht an Platz " + std::to_string(too_high->position) +
+            complain(err, in_quotes(text) + " steht an Platz " +
+                              std::to_string(too_high->position) +
                               " der Liste; die Starter-Tabelle nimmt nur die Plätze bis 510. "
                               "Geben Sie den Wert als Zahl an.");
         } else if (const auto* unknown = std::get_if<UnknownName>(&found)) {
@@ -317,22 +318,28 @@ std::optional<std::array<std::uint16_t, starter_count>> species_values(
     return values;
 }
 
-// The message for a failed write of the ROM or the patch, and its exit status.
-int report_write_failure(std::ostream& err, const std::filesystem::path& file,
+// The message for a failed write of the ROM, and its exit status.
+int report_write_failure(std::ostream& err, const std::filesystem::path& rom,
                          rom::Failure failure) {
     std::string message(rom::german_reason(failure));
-    if (failure == rom::Failure::no_table_offset || failure == rom::Failure::table_past_end) {
-        complain_about(err, file, message + " Es wurde nichts geschrieben.");
-        return rom_unusable;
+    switch (failure) {
+        case rom::Failure::no_table_offset:
+        case rom::Failure::table_past_end:
+            complain_about(err, rom, message + " Es wurde nichts geschrieben.");
+            return rom_unusable;
+        case rom::Failure::flush_failed:
+        case rom::Failure::close_failed:
+            // These fail only after all six bytes went to the file.
+            message +=
+                " Die neuen Starter stehen in der Datei, sind aber vielleicht nicht sicher "
+                "auf dem Datenträger.";
+            break;
+        case rom::Failure::partly_written:
+            break;  // the reason says what is in the file
+        default:
+            message += " Es wurde nichts geschrieben.";
     }
-    // A flush or a close fails only after all bytes went to the file.
-    if (failure == rom::Failure::flush_failed || failure == rom::Failure::close_failed) {
-        message += " Die neuen Starter stehen in der Datei, sind aber vielleicht nicht sicher auf "
-                   "dem Datenträger.";
-    } else {
-        message += " Es wurde nichts geschrieben.";
-    }
-    complain_about(err, file, message);
+    complain_about(err, rom, message);
     return write_failed;
 }
 
@@ -362,14 +369,18 @@ int write_patch(const std::filesystem::path& rom, const std::filesystem::path& p
         return usage_error;
     }
     if (const rom::Status written = write_whole_file(patch_file, patch); !written) {
-        return report_write_failure(err, patch_file, written.failure());
+        complain_about(err, patch_file,
+                       std::string(rom::german_reason(written.failure())) +
+                           " Der Patch wurde nicht geschrieben.");
+        return write_failed;
     }
     return done;
 }
 
 int set_command(const Options& options, SpeciesNames& species, std::ostream& err) {
     if (options.operands.size() != 1 + starter_count) {
-        complain(err, "set braucht eine ROM und genau drei Pokémon, in der Reihenfolge der Plätze.");
+        complain(err,
+                 "set braucht eine ROM und genau drei Pokémon, in der Reihenfolge der Plätze.");
         return usage_error;
     }
     const std::filesystem::path rom = argument_path(options.operands[0]);
@@ -391,7 +402,7 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
         species_values({options.operands.begin() + 1, options.operands.end()}, species, err);
     if (!values) return usage_error;
 
-    const rom::Result<rom::Header> header = identify(rom);
+    const rom::Result<rom::Header> header = rom::identify_rom(rom);
     if (!header) {
         complain_about(err, rom, rom::german_reason(header.failure()));
         return rom_unusable;
@@ -410,7 +421,7 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     for (std::size_t k = 0; k < rom::table_size; ++k) texts[k] = rom::byte_text(bytes[k]);
 
     if (format) return write_patch(rom, patch_file, *format, *header->table_offset, bytes, err);
-    const rom::Status written = rom::write_starters(rom, header->table_offset, texts);
+    const rom::Status written = rom::write_starters(rom, *header, texts);
     if (!written) return report_write_failure(err, rom, written.failure());
     return done;
 }

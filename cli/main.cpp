@@ -39,7 +39,8 @@ int wmain(int argc, wchar_t* argv[]) {
     std::vector<std::string> arguments;
     for (int k = 1; k < argc; ++k) {
         const std::wstring wide(argv[k]);
-        arguments.push_back(kestrivo::cli::utf8_from_utf16(std::u16string(wide.begin(), wide.end())));
+        arguments.push_back(
+            kestrivo::cli::utf8_from_utf16(std::u16string(wide.begin(), wide.end())));
     }
     return run_guarded(arguments);
 }

@@ -24,7 +24,8 @@ void put_big_endian(std::vector<std::uint8_t>& out, std::uint64_t value, int byt
 }
 
 void put_little_endian_32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // beat's variable-length number: seven bits a byte, low bits first, the last byte marked by its
@@ -49,8 +50,7 @@ void put_bps_action(std::vector<std::uint8_t>& out, BpsAction action, std::uint6
 }
 
 std::uint32_t crc32_of(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
-    return static_cast<std::uint32_t>(
-        ::crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
+    return static_cast<std::uint32_t>(::crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 std::string lower_ascii(std::string text) {

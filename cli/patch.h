@@ -42,6 +42,7 @@ std::vector<std::uint8_t> bps_patch(const BpsSource& source, std::uint64_t offse
 
 // Writes the file whole or not at all: into a new file beside it, flushed, then renamed over it.
 // On failure nothing of it is left behind.
-rom::Status write_whole_file(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+rom::Status write_whole_file(const std::filesystem::path& file,
+                             std::span<const std::uint8_t> bytes);
 
 }  // namespace kestrivo::cli

@@ -71,7 +71,8 @@ std::string folded(std::string_view name) {
         } else if (byte == 0xC3 && i + 1 < out.size()) {
             // U+00C0..U+00DE are C3 80..C3 9E; their small letters are 0x20 further on.
             const auto next = static_cast<unsigned char>(out[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97) out[i + 1] = static_cast<char>(next + 0x20);
+            if (next >= 0x80 && next <= 0x9E && next != 0x97)
+                out[i + 1] = static_cast<char>(next + 0x20);
             ++i;
         }
     }

@@ -18,7 +18,8 @@ std::string folded(std::string_view name);
 std::optional<std::uint16_t> value_of_position(std::size_t position);
 
 // The name the window's list selects for a species value; none where it selects nothing.
-std::optional<std::string> name_of_value(const std::vector<std::string>& names, std::uint16_t value);
+std::optional<std::string> name_of_value(const std::vector<std::string>& names,
+                                         std::uint16_t value);
 
 // What a SPECIES argument stands for.
 struct UnknownName {

@@ -105,25 +105,33 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
         {{"show", "--frob", "{dir}/rom.gba"}, usage_error, "Unbekannte Option „--frob“"},
         {{"set", "{dir}/rom.gba", "1", "2"}, usage_error, "genau drei Pokémon"},
         {{"set", "{dir}/rom.gba", "1", "2", "3", "4"}, usage_error, "genau drei Pokémon"},
-        {{"set", "{dir}/rom.gba", "Treeko", "1", "2"}, usage_error,
+        {{"set", "{dir}/rom.gba", "Treeko", "1", "2"},
+         usage_error,
          "Unbekanntes Pokémon „Treeko“. Meinten Sie Treecko"},
         {{"set", "{dir}/rom.gba", "1", "65536", "2"}, usage_error, "nicht zwischen 0 und 65535"},
         {{"set", "{dir}/rom.gba", "1", "2", "-1"}, usage_error, "nicht zwischen 0 und 65535"},
         // The species file does not exist, so no name is known.
         {{"set", "{dir}/rom.gba", "1", "Torchic", "2", "--species", "{dir}/none.ini"},
-         usage_error, "Unbekanntes Pokémon „Torchic“"},
-        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "{dir}/starters.txt"}, usage_error,
+         usage_error,
+         "Unbekanntes Pokémon „Torchic“"},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "{dir}/starters.txt"},
+         usage_error,
          ".ips oder .bps"},
-        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch"}, usage_error,
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch"},
+         usage_error,
          "Nach --patch fehlt der Dateiname"},
         {{"show", "{dir}/rom.gba", "--species"}, usage_error, "Nach --species fehlt"},
         // A missing ROM is never created; one without a table is never touched.
-        {{"set", "{dir}/missing.gba", "1", "2", "3"}, rom_unusable,
+        {{"set", "{dir}/missing.gba", "1", "2", "3"},
+         rom_unusable,
          "missing.gba: Die Datei konnte nicht geöffnet werden."},
-        {{"set", "{dir}/unknown.gba", "1", "2", "3"}, rom_unusable, "keine bekannte Version"},
-        {{"set", "{dir}/unknown.gba", "1", "2", "3", "--patch", "{dir}/s.bps"}, rom_unusable,
-         "keine bekannte Version"},
-        {{"set", "{dir}", "1", "2", "3"}, rom_unusable, "nicht gelesen werden"},
+        {{"set", "{dir}/unknown.gba", "1", "2", "3"},
+         rom_unusable,
+         "keine Starter-Tabelle gefunden"},
+        {{"set", "{dir}/unknown.gba", "1", "2", "3", "--patch", "{dir}/s.bps"},
+         rom_unusable,
+         "keine Starter-Tabelle gefunden"},
+        {{"set", "{dir}", "1", "2", "3"}, rom_unusable, "nicht geöffnet werden"},  // a folder
     };
     for (const Case& c : cases) {
         std::string line;
@@ -144,29 +152,36 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
 
 TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
     kestrivo::testing::poke(rom, ruby_table + 4, {0x00, 0x02});  // 512: no name in the window
-    const Outcome outcome = run({"show", "{dir}/rom.gba", "{dir}/missing.gba", "{dir}/unknown.gba"});
+    const Outcome outcome =
+        run({"show", "{dir}/rom.gba", "{dir}/missing.gba", "{dir}/unknown.gba"});
     EXPECT_EQ(outcome.status, rom_unusable);
     const std::string folder = dir.path().string();
-    EXPECT_EQ(outcome.out, "Datei:     " + folder + "/rom.gba\n"
-                           "Titel:     POKEMON RUBY\n"
-                           "Sprache:   Englisch\n"
-                           "Version:   0\n"
-                           "Tabelle:   0x3F76C4\n"
-                           "Starter 1: 277 Treecko\n"
-                           "Starter 2: 280 Torchic\n"
-                           "Starter 3: 512\n"
-                           "\n"
-                           "Datei:     " + folder + "/missing.gba\n"
-                           "\n"
-                           "Datei:     " + folder + "/unknown.gba\n"
-                           "Titel:     POKEMON FIRE\n"
-                           "Sprache:   BPRE\n"
-                           "Version:   0\n"
-                           "Tabelle:   keine\n");
+    EXPECT_EQ(outcome.out, "Datei:     " + folder +
+                               "/rom.gba\n"
+                               "Titel:     POKEMON RUBY\n"
+                               "Sprache:   Englisch\n"
+                               "Version:   0\n"
+                               "Tabelle:   0x3F76C4\n"
+                               "Starter 1: 277 Treecko\n"
+                               "Starter 2: 280 Torchic\n"
+                               "Starter 3: 512\n"
+                               "\n"
+                               "Datei:     " +
+                               folder +
+                               "/missing.gba\n"
+                               "\n"
+                               "Datei:     " +
+                               folder +
+                               "/unknown.gba\n"
+                               "Titel:     POKEMON FIRE\n"
+                               "Sprache:   BPRE\n"
+                               "Version:   0\n"
+                               "Tabelle:   keine\n");
     EXPECT_EQ(outcome.err,
-              "kestrivo-cli: " + folder + "/missing.gba: Die Datei konnte nicht geöffnet werden.\n"
-              "kestrivo-cli: " + folder + "/unknown.gba: Diese ROM ist keine bekannte Version von "
-              "Pokémon Rubin oder Saphir.\n");
+              "kestrivo-cli: " + folder +
+                  "/missing.gba: Die Datei konnte nicht geöffnet werden.\n"
+                  "kestrivo-cli: " +
+                  folder + "/unknown.gba: In dieser ROM wurde keine Starter-Tabelle gefunden.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.gba"));
 }
 
@@ -185,7 +200,7 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
          "error": "Die Datei konnte nicht geöffnet werden."},
         {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
          "table_offset": null, "starters": null,
-         "error": "Diese ROM ist keine bekannte Version von Pokémon Rubin oder Saphir."}
+         "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."}
     ])");
     for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
     EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
@@ -201,7 +216,8 @@ TEST_F(CommandLine, ShowWithoutTheSpeciesFileGivesValuesOnly) {
 }
 
 TEST_F(CommandLine, SetWritesTheSixBytesAndNothingElse) {
-    kestrivo::testing::write_text(dir / "names.ini", "\xEF\xBB\xBFMissingno\r\nBisasam\r\nÉvoli\r\n");
+    kestrivo::testing::write_text(dir / "names.ini",
+                                  "\xEF\xBB\xBFMissingno\r\nBisasam\r\nÉvoli\r\n");
     const Outcome outcome =
         run({"set", "{dir}/rom.gba", "évoli", "BISASAM", "65535", "--species", "{dir}/names.ini"});
     EXPECT_EQ(outcome.status, done) << outcome.err;
@@ -233,9 +249,46 @@ TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
     }
 }
 
+TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
+    struct Case {
+        const char* name;
+        std::uint32_t table;
+    };
+    const Case cases[] = {
+        {"the end marker's offset", 0x454F46},
+        {"past 24 bits", 0x1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kestrivo::testing::make_rom(dir / "hack.gba", "POKEMON RUBY", "AXVD", 0, c.table + 0x100);
+        kestrivo::testing::place_starter_code(dir / "hack.gba", 0x1000, c.table);
+        const Outcome outcome =
+            run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.ips"});
+        EXPECT_EQ(outcome.status, usage_error);
+        EXPECT_NE(outcome.err.find("BPS-Patch"), std::string::npos) << outcome.err;
+        expect_nothing_written({"hack.gba"});
+        EXPECT_EQ(run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.bps"}).status,
+                  done);
+        std::filesystem::remove(dir / "s.bps");
+        std::filesystem::remove(dir / "hack.gba");
+    }
+}
+
+TEST_F(CommandLine, ShowGivesTheLanguageNamesInUtf8) {
+    kestrivo::testing::make_rom(rom, "POKEMON SAPP", "AXPF", 1, 1024 * 1024);
+    kestrivo::testing::place_starter_code(rom, 0x1000, 0x2000);
+    const Outcome outcome = run({"show", "--json", "{dir}/rom.gba"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    const nlohmann::json shown = nlohmann::json::parse(outcome.out);
+    EXPECT_EQ(shown[0]["language"], "Französisch");
+    EXPECT_EQ(shown[0]["version"], 1);
+    EXPECT_EQ(shown[0]["table_offset"], 0x2000);
+}
+
 TEST_F(CommandLine, APatchNeverTakesTheRomsPlace) {
     std::filesystem::rename(rom, dir / "rom.ips");
-    const Outcome outcome = run({"set", "{dir}/rom.ips", "1", "2", "3", "--patch", "{dir}/rom.ips"});
+    const Outcome outcome =
+        run({"set", "{dir}/rom.ips", "1", "2", "3", "--patch", "{dir}/rom.ips"});
     EXPECT_EQ(outcome.status, usage_error);
     std::filesystem::rename(dir / "rom.ips", rom);
     expect_nothing_written();
@@ -250,13 +303,21 @@ TEST_F(CommandLine, AFailedWriteSaysSoWithStatus3) {
         std::string message;
     };
     const Case cases[] = {
-        {"ROM read-only", true, {}, {"set", "{dir}/rom.gba", "1", "2", "3"},
-         "rom.gba: Die Datei konnte nicht geöffnet werden. Es wurde nichts geschrieben."},
-        {"patch folder missing", false, {}, {"set", "{dir}/rom.gba", "1", "2", "3", "--patch",
-         "{dir}/no/s.ips"}, "s.ips: Die Datei konnte nicht geöffnet werden."},
-        {"patch write fails", false, kestrivo::testing::Fault{Call::write, 1},
+        {"ROM read-only",
+         true,
+         {},
+         {"set", "{dir}/rom.gba", "1", "2", "3"},
+         "rom.gba: Die Datei ist schreibgeschützt"},
+        {"patch folder missing",
+         false,
+         {},
+         {"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "{dir}/no/s.ips"},
+         "s.ips: Die Datei konnte nicht geöffnet werden. Der Patch wurde nicht"},
+        {"patch write fails",
+         false,
+         kestrivo::testing::Fault{Call::write, 1},
          {"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "{dir}/s.bps"},
-         "s.bps: Die Datei konnte nicht geschrieben werden. Es wurde nichts geschrieben."},
+         "s.bps: Die Datei konnte nicht geschrieben werden. Der Patch wurde nicht geschrieben."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,7 +26,8 @@ std::optional<std::vector<std::uint8_t>> apply_ips(const std::vector<std::uint8_
     }
     std::size_t at = 5;
     while (at + 3 <= patch.size()) {
-        const std::size_t offset = std::size_t{patch[at]} << 16 | patch[at + 1] << 8 | patch[at + 2];
+        const std::size_t offset =
+            std::size_t{patch[at]} << 16 | patch[at + 1] << 8 | patch[at + 2];
         at += 3;
         if (offset == 0x454F46) return at == patch.size() ? std::optional(source) : std::nullopt;
         if (at + 2 > patch.size()) return std::nullopt;
@@ -86,7 +87,8 @@ std::optional<std::vector<std::uint8_t>> apply_bps(const std::vector<std::uint8_
         switch (action & 3) {
             case 0:  // source read: the source's bytes at the same place
                 if (target.size() + length > source.size()) return std::nullopt;
-                target.insert(target.end(), source.begin() + static_cast<std::ptrdiff_t>(target.size()),
+                target.insert(target.end(),
+                              source.begin() + static_cast<std::ptrdiff_t>(target.size()),
                               source.begin() + static_cast<std::ptrdiff_t>(target.size() + length));
                 break;
             case 1:  // target read: bytes from the patch
@@ -100,7 +102,8 @@ std::optional<std::vector<std::uint8_t>> apply_bps(const std::vector<std::uint8_
         }
     }
     if (target.size() != target_size) return std::nullopt;
-    if (little_endian_32(patch, actions_end) != crc_of(source.data(), source.size())) return std::nullopt;
+    if (little_endian_32(patch, actions_end) != crc_of(source.data(), source.size()))
+        return std::nullopt;
     if (little_endian_32(patch, actions_end + 4) != crc_of(target.data(), target.size())) {
         return std::nullopt;
     }

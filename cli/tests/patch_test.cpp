@@ -37,9 +37,12 @@ TEST(PatchFormat, ComesFromTheExtensionInAnyCase) {
         std::optional<PatchFormat> format;
     };
     const Case cases[] = {
-        {"starters.ips", PatchFormat::ips}, {"dir/STARTERS.IPS", PatchFormat::ips},
-        {"starters.Bps", PatchFormat::bps}, {"starters.ups", std::nullopt},
-        {"ips", std::nullopt},              {"starters.ips.txt", std::nullopt},
+        {"starters.ips", PatchFormat::ips},
+        {"dir/STARTERS.IPS", PatchFormat::ips},
+        {"starters.Bps", PatchFormat::bps},
+        {"starters.ups", std::nullopt},
+        {"ips", std::nullopt},
+        {"starters.ips.txt", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,20 +52,17 @@ TEST(PatchFormat, ComesFromTheExtensionInAnyCase) {
 
 TEST(IpsPatch, OneRecordWhereverIpsCanSayIt) {
     EXPECT_EQ(*ips_patch(0x3F76C4, table),
-              (std::vector<std::uint8_t>{'P', 'A', 'T', 'C', 'H', 0x3F, 0x76, 0xC4, 0x00, 0x06, 0x15,
-                                         0x01, 0x18, 0x01, 0x1B, 0x01, 'E', 'O', 'F'}));
+              (std::vector<std::uint8_t>{'P', 'A', 'T', 'C', 'H', 0x3F, 0x76, 0xC4, 0x00, 0x06,
+                                         0x15, 0x01, 0x18, 0x01, 0x1B, 0x01, 'E', 'O', 'F'}));
     struct Case {
         std::uint64_t offset;
         bool expressible;
     };
     const Case cases[] = {
-        {0, true},
-        {0x454F40, true},   // the record covers "EOF" but starts before it
-        {0x454F46, false},  // a record here reads as the end of the patch
-        {0x454F47, true},
-        {0xFFFFFA, true},  // the last byte at the last 24-bit offset
-        {0xFFFFFB, false},
-        {0x1000000, false},
+        {0, true},         {0x454F40, true},  // the record covers "EOF" but starts before it
+        {0x454F46, false},                    // a record here reads as the end of the patch
+        {0x454F47, true},  {0xFFFFFA, true},  // the last byte at the last 24-bit offset
+        {0xFFFFFB, false}, {0x1000000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
@@ -81,8 +81,8 @@ TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheNewTable) {
     std::vector<std::uint8_t> rom(size);
     for (std::size_t k = 0; k < size; ++k) rom[k] = static_cast<std::uint8_t>(k * 7 + k / 251);
     kestrivo::testing::write_bytes(dir / "rom.gba", rom);
-    for (std::size_t offset : {std::size_t{0}, std::size_t{1000}, std::size_t{64 * 1024 - 3},
-                               size - table.size()}) {
+    for (std::size_t offset :
+         {std::size_t{0}, std::size_t{1000}, std::size_t{64 * 1024 - 3}, size - table.size()}) {
         SCOPED_TRACE(offset);
         const rom::Result<BpsSource> source = read_bps_source(dir / "rom.gba", offset, table);
         ASSERT_TRUE(source);

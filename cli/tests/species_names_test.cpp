@@ -15,11 +15,14 @@ TEST(Folded, LowersAsciiAndLatin1Capitals) {
     const Case cases[] = {
         {"TREECKO", "treecko"},
         {"Mr. Mime", "mr. mime"},
-        {"FLAB\xC3\x89" "B\xC3\x89", "flab\xC3\xA9" "b\xC3\xA9"},  // FLABÉBÉ
-        {"\xC3\x80\xC3\x9E", "\xC3\xA0\xC3\xBE"},                   // À and Þ, the ends
-        {"\xC3\x97", "\xC3\x97"},                                   // × is no letter
-        {"\xC3\x9F", "\xC3\x9F"},                                   // ß has no capital here
-        {"Nidoran\xE2\x99\x80", "nidoran\xE2\x99\x80"},             // ♀ stays
+        {"FLAB\xC3\x89"
+         "B\xC3\x89",
+         "flab\xC3\xA9"
+         "b\xC3\xA9"},                                   // FLABÉBÉ
+        {"\xC3\x80\xC3\x9E", "\xC3\xA0\xC3\xBE"},        // À and Þ, the ends
+        {"\xC3\x97", "\xC3\x97"},                        // × is no letter
+        {"\xC3\x9F", "\xC3\x9F"},                        // ß has no capital here
+        {"Nidoran\xE2\x99\x80", "nidoran\xE2\x99\x80"},  // ♀ stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -31,7 +34,9 @@ TEST(Folded, LowersAsciiAndLatin1Capitals) {
 std::vector<std::string> long_list() {
     std::vector<std::string> names;
     for (int k = 0; k < 600; ++k) names.push_back("n" + std::to_string(k));
-    names[10] = "Flab\xC3\xA9" "b\xC3\xA9";
+    names[10] =
+        "Flab\xC3\xA9"
+        "b\xC3\xA9";
     names[11] = "Treecko";
     names[12] = "TREECKO";  // the first of equal names counts
     return names;
@@ -54,7 +59,9 @@ TEST(LookUpSpecies, NumbersAreValuesAndNamesFollowTheSlotRule) {
         {"n510", std::uint16_t{511}},
         {"n511", PositionTooHigh{511}},  // low byte 256: the window cannot save it either
         {"treecko", std::uint16_t{11}},
-        {"FLAB\xC3\x89" "B\xC3\x89", std::uint16_t{10}},
+        {"FLAB\xC3\x89"
+         "B\xC3\x89",
+         std::uint16_t{10}},
     };
     const std::vector<std::string> names = long_list();
     for (const Case& c : cases) {
@@ -71,15 +78,23 @@ TEST(LookUpSpecies, NumbersAreValuesAndNamesFollowTheSlotRule) {
 }
 
 TEST(LookUpSpecies, AnUnknownNameGetsTheThreeClosestNamesEachOnce) {
-    const std::vector<std::string> names{"?", "Bulbasaur", "?", "Treecko", "Torchic", "Mudkip",
-                                         "Flab\xC3\xA9" "b\xC3\xA9"};
+    const std::vector<std::string> names{"?",
+                                         "Bulbasaur",
+                                         "?",
+                                         "Treecko",
+                                         "Torchic",
+                                         "Mudkip",
+                                         "Flab\xC3\xA9"
+                                         "b\xC3\xA9"};
     struct Case {
         const char* text;
         const char* closest;
     };
     const Case cases[] = {
         {"Treeko", "Treecko"},
-        {"flabebe", "Flab\xC3\xA9" "b\xC3\xA9"},  // é is one letter off, not two bytes
+        {"flabebe",
+         "Flab\xC3\xA9"
+         "b\xC3\xA9"},  // é is one letter off, not two bytes
         {"??", "?"},
     };
     for (const Case& c : cases) {
