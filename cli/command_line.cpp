@@ -28,14 +28,16 @@ constexpr std::size_t starter_count = 3;
 constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo-cli show [--json] ROM...
-  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--patch DATEI]
+  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--patch DATEI]
   kestrivo-cli --help | --version
 
-Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin und Saphir.
+Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd
+und ihr Level.
 
-  show             zeigt je ROM Titel, Sprache, Version, Tabelle und Starter
+  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter und Level
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
+  --level N        set: schreibt auch das Level der Starter (1 bis 100)
   --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
   --species DATEI  die Liste der Namen; sonst pokemon.ini neben dem Programm
   -h, --help       zeigt diese Hilfe
@@ -53,7 +55,8 @@ struct Options {
     bool version = false;
     bool json = false;
     std::string species_file;
-    std::string patch;
+    std::optional<std::string> patch;
+    std::optional<std::string> level;
     std::string command;  // "show", "set" or empty
     std::vector<std::string> operands;
     std::vector<std::string> unknown;  // what no command and no option takes
@@ -81,6 +84,7 @@ std::string german_parse_error(const CLI::ParseError& error, const std::vector<s
                 return "Nach " + std::string(option) + " fehlt der Dateiname.";
             }
         }
+        if (!args.empty() && args.back() == "--level") return "Nach --level fehlt die Zahl.";
         return "Eine Option hat einen Wert, den sie nicht nimmt, oder ihr fehlt einer.";
     }
     return "Der Aufruf ist ungültig.";
@@ -98,8 +102,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     CLI::App* show = app.add_subcommand("show");
     show->add_flag("--json", options.json);
     CLI::App* set = app.add_subcommand("set");
-    set->add_option("--patch", options.patch)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string patch;
+    std::string level;
+    CLI::Option* patch_option =
+        set->add_option("--patch", patch)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* level_option =
+        set->add_option("--level", level)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CLI::App* command : {show, set}) {
         command->set_help_flag();
         command->allow_extras();
@@ -115,6 +123,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         complain(err, german_parse_error(error, args));
         return std::nullopt;
     }
+    // Given, even if empty: an empty patch name must not write into the ROM instead.
+    if (patch_option->count() > 0) options.patch = patch;
+    if (level_option->count() > 0) options.level = level;
     if (show->parsed()) options.command = "show";
     if (set->parsed()) options.command = "set";
     for (CLI::App* part : {&app, show, set}) {
@@ -178,11 +189,12 @@ struct RomReport {
     std::filesystem::path path;
     std::optional<rom::Header> header;
     std::optional<std::array<Starter, starter_count>> starters;
+    std::optional<unsigned> level;
     std::optional<std::string> error;
 };
 
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std::ostream& err) {
-    RomReport report{path, {}, {}, {}};
+    RomReport report{path, {}, {}, {}, {}};
     const rom::Result<rom::Header> header = rom::identify_rom(path);
     if (!header) {
         report.error = rom::german_reason(header.failure());
@@ -202,6 +214,14 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
         starters[slot].name = name_of_value(species.names(err), starters[slot].value);
     }
     report.starters = starters;
+    if (header->level_offset) {
+        const rom::Result<std::string> level = rom::read_level(path, header->level_offset);
+        if (!level) {
+            report.error = rom::german_reason(level.failure());
+            return report;
+        }
+        report.level = rom::parse_byte_text(*level).value_or(0);
+    }
     return report;
 }
 
@@ -221,6 +241,7 @@ void print_block(const RomReport& report, std::ostream& out) {
             if (starter.name) out << ' ' << *starter.name;
             out << '\n';
         }
+        out << "Level:     " << (report.level ? std::to_string(*report.level) : "keins") << '\n';
     }
 }
 
@@ -248,6 +269,8 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             object["starters"].push_back(entry);
         }
     }
+    object["level"] = nullptr;
+    if (report.level) object["level"] = *report.level;
     if (report.error) object["error"] = *report.error;
     return object;
 }
@@ -318,12 +341,12 @@ std::optional<std::array<std::uint16_t, starter_count>> species_values(
     return values;
 }
 
-// The message for a failed write of the ROM, and its exit status.
-int report_write_failure(std::ostream& err, const std::filesystem::path& rom,
-                         rom::Failure failure) {
+// The message for a set that wrote nothing or not all into the ROM, and its exit status.
+int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom::Failure failure) {
     std::string message(rom::german_reason(failure));
     switch (failure) {
         case rom::Failure::no_table_offset:
+        case rom::Failure::no_level_offset:
         case rom::Failure::table_past_end:
             complain_about(err, rom, message + " Es wurde nichts geschrieben.");
             return rom_unusable;
@@ -335,6 +358,7 @@ int report_write_failure(std::ostream& err, const std::filesystem::path& rom,
                 "auf dem Datenträger.";
             break;
         case rom::Failure::partly_written:
+        case rom::Failure::level_not_written:
             break;  // the reason says what is in the file
         default:
             message += " Es wurde nichts geschrieben.";
@@ -348,24 +372,29 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-int write_patch(const std::filesystem::path& rom, const std::filesystem::path& patch_file,
-                PatchFormat format, std::uint32_t offset,
-                const std::array<std::uint8_t, rom::table_size>& bytes, std::ostream& err) {
+int write_patch(const std::filesystem::path& rom, const rom::Header& header,
+                const std::filesystem::path& patch_file, PatchFormat format,
+                const ByteChanges& changes, std::ostream& err) {
     std::vector<std::uint8_t> patch;
-    const rom::Result<BpsSource> source = read_bps_source(rom, offset, bytes);
-    if (!source) {
-        complain_about(err, rom, rom::german_reason(source.failure()));
-        return rom_unusable;
-    }
     if (format == PatchFormat::bps) {
-        patch = bps_patch(*source, offset, bytes);
-    } else if (std::optional<std::vector<std::uint8_t>> ips = ips_patch(offset, bytes)) {
+        const rom::Result<BpsSource> source = read_bps_source(rom, changes);
+        if (!source) {
+            complain_about(err, rom, rom::german_reason(source.failure()));
+            return rom_unusable;
+        }
+        patch = bps_patch(*source, changes);
+    } else if (std::optional<std::vector<std::uint8_t>> ips = ips_patch(changes)) {
         patch = std::move(*ips);
     } else {
+        std::string places = "die Starter-Tabelle bei " + hex(*header.table_offset);
+        if (header.level_offset && changes.contains(*header.level_offset)) {
+            places += " oder das Level bei " + hex(*header.level_offset);
+        }
         complain_about(err, rom,
-                       "Die Starter-Tabelle liegt bei " + hex(offset) +
-                           ", wo ein IPS-Patch sie nicht beschreiben kann. Nehmen Sie einen "
-                           "BPS-Patch (Dateiname auf .bps).");
+                       "Ein IPS-Patch kann " + places +
+                           " nicht beschreiben: IPS reicht nur bis 16 MiB und liest einen "
+                           "Eintrag bei 0x454F46 als Ende. Nehmen Sie einen BPS-Patch "
+                           "(Dateiname auf .bps).");
         return usage_error;
     }
     if (const rom::Status written = write_whole_file(patch_file, patch); !written) {
@@ -386,8 +415,8 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     const std::filesystem::path rom = argument_path(options.operands[0]);
     std::optional<PatchFormat> format;
     std::filesystem::path patch_file;
-    if (!options.patch.empty()) {
-        patch_file = argument_path(options.patch);
+    if (options.patch) {
+        patch_file = argument_path(*options.patch);
         format = patch_format(patch_file);
         if (!format) {
             complain(err, "Der Patch braucht einen Dateinamen auf .ips oder .bps.");
@@ -401,6 +430,10 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     const std::optional<std::array<std::uint16_t, starter_count>> values =
         species_values({options.operands.begin() + 1, options.operands.end()}, species, err);
     if (!values) return usage_error;
+    if (options.level && !rom::parse_level_text(*options.level)) {
+        complain(err, rom::german_reason(rom::Failure::level_out_of_range));
+        return usage_error;
+    }
 
     const rom::Result<rom::Header> header = rom::identify_rom(rom);
     if (!header) {
@@ -408,21 +441,30 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
         return rom_unusable;
     }
     if (!header->table_offset) {
-        complain_about(err, rom, rom::german_reason(rom::Failure::no_table_offset));
-        return rom_unusable;
+        return report_rom_failure(err, rom, rom::Failure::no_table_offset);
+    }
+    if (options.level && !header->level_offset) {
+        return report_rom_failure(err, rom, rom::Failure::no_level_offset);
     }
 
-    std::array<std::uint8_t, rom::table_size> bytes{};
+    // The same bytes in the same order as the save writes them: the table, then the level.
     rom::TableTexts texts;
+    ByteChanges changes;
     for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        bytes[2 * slot] = static_cast<std::uint8_t>((*values)[slot] & 0xFF);
-        bytes[2 * slot + 1] = static_cast<std::uint8_t>((*values)[slot] >> 8);
+        const auto low = static_cast<std::uint8_t>((*values)[slot] & 0xFF);
+        const auto high = static_cast<std::uint8_t>((*values)[slot] >> 8);
+        texts[2 * slot] = rom::byte_text(low);
+        texts[2 * slot + 1] = rom::byte_text(high);
+        changes[*header->table_offset + 2 * slot] = low;
+        changes[*header->table_offset + 2 * slot + 1] = high;
     }
-    for (std::size_t k = 0; k < rom::table_size; ++k) texts[k] = rom::byte_text(bytes[k]);
+    if (options.level) changes[*header->level_offset] = *rom::parse_level_text(*options.level);
 
-    if (format) return write_patch(rom, patch_file, *format, *header->table_offset, bytes, err);
-    const rom::Status written = rom::write_starters(rom, *header, texts);
-    if (!written) return report_write_failure(err, rom, written.failure());
+    if (format) return write_patch(rom, *header, patch_file, *format, changes, err);
+    const rom::Status written = rom::write_starters(
+        rom, *header, texts,
+        options.level ? std::optional<std::string_view>(*options.level) : std::nullopt);
+    if (!written) return report_rom_failure(err, rom, written.failure());
     return done;
 }
 

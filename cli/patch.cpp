@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -53,6 +52,23 @@ std::uint32_t crc32_of(std::uint32_t crc, std::span<const std::uint8_t> bytes) {
     return static_cast<std::uint32_t>(::crc32(crc, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
+// A stretch of changed bytes next to each other.
+struct Run {
+    std::uint64_t offset;
+    std::vector<std::uint8_t> bytes;
+};
+
+std::vector<Run> runs_of(const ByteChanges& changes) {
+    std::vector<Run> runs;
+    for (const auto& [offset, byte] : changes) {
+        if (runs.empty() || runs.back().offset + runs.back().bytes.size() != offset) {
+            runs.push_back({offset, {}});
+        }
+        runs.back().bytes.push_back(byte);
+    }
+    return runs;
+}
+
 std::string lower_ascii(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -90,19 +106,23 @@ std::optional<PatchFormat> patch_format(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> ips_patch(std::uint64_t offset,
-                                                   std::span<const std::uint8_t> bytes) {
-    if (offset + bytes.size() > ips_offset_limit || offset == ips_end_marker) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> ips_patch(const ByteChanges& changes) {
     std::vector<std::uint8_t> patch{'P', 'A', 'T', 'C', 'H'};
-    put_big_endian(patch, offset, 3);
-    put_big_endian(patch, bytes.size(), 2);
-    patch.insert(patch.end(), bytes.begin(), bytes.end());
+    for (const Run& run : runs_of(changes)) {
+        if (run.offset + run.bytes.size() > ips_offset_limit || run.offset == ips_end_marker ||
+            run.bytes.size() > 0xFFFF) {
+            return std::nullopt;
+        }
+        put_big_endian(patch, run.offset, 3);
+        put_big_endian(patch, run.bytes.size(), 2);
+        patch.insert(patch.end(), run.bytes.begin(), run.bytes.end());
+    }
     patch.insert(patch.end(), {'E', 'O', 'F'});
     return patch;
 }
 
-rom::Result<BpsSource> read_bps_source(const std::filesystem::path& rom, std::uint64_t offset,
-                                       std::span<const std::uint8_t> bytes) {
+rom::Result<BpsSource> read_bps_source(const std::filesystem::path& rom,
+                                       const ByteChanges& changes) {
     rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
     if (!file) return file.failure();
     BpsSource source;
@@ -115,32 +135,36 @@ rom::Result<BpsSource> read_bps_source(const std::filesystem::path& rom, std::ui
         if (*got == 0) break;
         const std::span<std::uint8_t> read(block.data(), *got);
         source.source_crc = crc32_of(source.source_crc, read);
-        // The new bytes that fall into this block, in place of the old ones.
-        const std::uint64_t begin = std::max(offset, source.size);
-        const std::uint64_t end = std::min(offset + bytes.size(), source.size + *got);
-        for (std::uint64_t at = begin; at < end; ++at) read[at - source.size] = bytes[at - offset];
+        // The changes that fall into this block, in place of the bytes read.
+        const std::uint64_t end = source.size + *got;
+        for (auto at = changes.lower_bound(source.size); at != changes.end() && at->first < end;
+             ++at) {
+            read[at->first - source.size] = at->second;
+        }
         source.target_crc = crc32_of(source.target_crc, read);
-        source.size += *got;
+        source.size = end;
     }
     // Read only: a failing close loses nothing.
     (void)file->close();
-    if (source.size < offset + bytes.size()) return rom::Failure::table_past_end;
+    if (!changes.empty() && changes.rbegin()->first >= source.size) {
+        return rom::Failure::table_past_end;
+    }
     return source;
 }
 
-std::vector<std::uint8_t> bps_patch(const BpsSource& source, std::uint64_t offset,
-                                    std::span<const std::uint8_t> bytes) {
+std::vector<std::uint8_t> bps_patch(const BpsSource& source, const ByteChanges& changes) {
     std::vector<std::uint8_t> patch{'B', 'P', 'S', '1'};
     put_bps_number(patch, source.size);
     put_bps_number(patch, source.size);
     put_bps_number(patch, 0);  // no metadata
-    const std::uint64_t after = source.size - offset - bytes.size();
-    if (offset > 0) put_bps_action(patch, BpsAction::source_read, offset);
-    if (!bytes.empty()) {
-        put_bps_action(patch, BpsAction::target_read, bytes.size());
-        patch.insert(patch.end(), bytes.begin(), bytes.end());
+    std::uint64_t done = 0;    // bytes of the target made so far
+    for (const Run& run : runs_of(changes)) {
+        if (run.offset > done) put_bps_action(patch, BpsAction::source_read, run.offset - done);
+        put_bps_action(patch, BpsAction::target_read, run.bytes.size());
+        patch.insert(patch.end(), run.bytes.begin(), run.bytes.end());
+        done = run.offset + run.bytes.size();
     }
-    if (after > 0) put_bps_action(patch, BpsAction::source_read, after);
+    if (source.size > done) put_bps_action(patch, BpsAction::source_read, source.size - done);
     put_little_endian_32(patch, source.source_crc);
     put_little_endian_32(patch, source.target_crc);
     put_little_endian_32(patch, crc32_of(crc32_of(0, {}), patch));

@@ -8,6 +8,7 @@
 
 #include "faulty_file_system.h"
 #include "patch_reader.h"
+#include "rom/starter_code.h"
 #include "test_support.h"
 
 namespace kestrivo::cli {
@@ -20,6 +21,11 @@ constexpr std::uint32_t ruby_table = 0x3F76C4;  // English Ruby 1.0
 constexpr std::uint64_t rom_size = 4 * 1024 * 1024;
 // Treecko, Torchic and Mudkip: list positions 276, 279 and 282, so values 277, 280 and 283.
 const std::vector<std::uint8_t> hoenn_starters{0x15, 0x01, 0x18, 0x01, 0x1B, 0x01};
+// A German Ruby whose code gives the table and the level: the level byte lies before the table.
+constexpr std::uint32_t level_rom_function = 0x1000;
+constexpr std::uint32_t level_rom_call = 0x2000;
+constexpr std::uint32_t level_rom_level = level_rom_call + rom::level_after_call;
+constexpr std::uint32_t level_rom_table = 0x3000;
 
 struct Outcome {
     int status;
@@ -35,6 +41,11 @@ class CommandLine : public ::testing::Test {
         kestrivo::testing::make_rom(unknown, "POKEMON FIRE", "BPRE", 0, 1024 * 1024);
         rom_bytes = kestrivo::testing::read_bytes(rom);
         unknown_bytes = kestrivo::testing::read_bytes(unknown);
+        kestrivo::testing::make_rom(leveled, "POKEMON RUBY", "AXVD", 0, 1024 * 1024);
+        kestrivo::testing::place_starter_code(leveled, level_rom_function, level_rom_table);
+        kestrivo::testing::place_level_call(leveled, level_rom_call, level_rom_function, 5);
+        kestrivo::testing::poke(leveled, level_rom_table, hoenn_starters);
+        leveled_bytes = kestrivo::testing::read_bytes(leveled);
     }
 
     // Runs the command line; "{dir}" in an argument stands for the test's folder.
@@ -54,7 +65,8 @@ class CommandLine : public ::testing::Test {
     void expect_nothing_written(const std::vector<std::string>& more_files = {}) const {
         EXPECT_EQ(kestrivo::testing::read_bytes(rom), rom_bytes);
         EXPECT_EQ(kestrivo::testing::read_bytes(unknown), unknown_bytes);
-        std::vector<std::string> names{"rom.gba", "unknown.gba"};
+        EXPECT_EQ(kestrivo::testing::read_bytes(leveled), leveled_bytes);
+        std::vector<std::string> names{"level.gba", "rom.gba", "unknown.gba"};
         names.insert(names.end(), more_files.begin(), more_files.end());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(folder_names(), names);
@@ -70,9 +82,10 @@ class CommandLine : public ::testing::Test {
     }
 
     // The ROM as set writes it, in a copy.
-    std::vector<std::uint8_t> set_into_copy(const std::vector<std::string>& species) const {
+    std::vector<std::uint8_t> set_into_copy(const std::filesystem::path& original,
+                                            const std::vector<std::string>& species) const {
         const std::filesystem::path copy = dir / "copy.gba";
-        std::filesystem::copy_file(rom, copy);
+        std::filesystem::copy_file(original, copy);
         std::vector<std::string> arguments{"set", copy.string()};
         arguments.insert(arguments.end(), species.begin(), species.end());
         EXPECT_EQ(run(arguments).status, done);
@@ -86,6 +99,8 @@ class CommandLine : public ::testing::Test {
     std::filesystem::path unknown = dir / "unknown.gba";  // a ROM with no starter table we know
     std::vector<std::uint8_t> rom_bytes;
     std::vector<std::uint8_t> unknown_bytes;
+    std::filesystem::path leveled = dir / "level.gba";  // its code gives the table and the level
+    std::vector<std::uint8_t> leveled_bytes;
 };
 
 TEST_F(CommandLine, ArgumentsThatDoNothing) {
@@ -95,7 +110,9 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
         std::string message;  // on stderr, or on stdout for the status 0
     };
     const Case cases[] = {
-        {{"--help"}, done, "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--patch DATEI]"},
+        {{"--help"},
+         done,
+         "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--patch DATEI]"},
         {{"show", "--help"}, done, "Aufruf:"},
         {{"--version"}, done, "kestrivo-cli 0.1.0\n"},
         {{}, usage_error, "Es fehlt ein Befehl"},
@@ -120,6 +137,26 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
         {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch"},
          usage_error,
          "Nach --patch fehlt der Dateiname"},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", ""}, usage_error, ".ips oder .bps"},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--level", "0"},
+         usage_error,
+         "Das Level muss zwischen 1 und 100 liegen."},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--level", "101"},
+         usage_error,
+         "Das Level muss zwischen 1 und 100 liegen."},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--level", "5.0"},
+         usage_error,
+         "Das Level muss zwischen 1 und 100 liegen."},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--level"},
+         usage_error,
+         "Nach --level fehlt die Zahl."},
+        // The level of a ROM whose level byte was not found: not even the table is written.
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--level", "5"},
+         rom_unusable,
+         "In dieser ROM wurde kein Level gefunden. Es wurde nichts geschrieben."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--level", "5", "--patch", "{dir}/s.ips"},
+         rom_unusable,
+         "kein Level gefunden"},
         {{"show", "{dir}/rom.gba", "--species"}, usage_error, "Nach --species fehlt"},
         // A missing ROM is never created; one without a table is never touched.
         {{"set", "{dir}/missing.gba", "1", "2", "3"},
@@ -153,54 +190,70 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
 TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
     kestrivo::testing::poke(rom, ruby_table + 4, {0x00, 0x02});  // 512: no name in the window
     const Outcome outcome =
-        run({"show", "{dir}/rom.gba", "{dir}/missing.gba", "{dir}/unknown.gba"});
+        run({"show", "{dir}/rom.gba", "{dir}/missing.gba", "{dir}/unknown.gba", "{dir}/level.gba"});
     EXPECT_EQ(outcome.status, rom_unusable);
     const std::string folder = dir.path().string();
-    EXPECT_EQ(outcome.out, "Datei:     " + folder +
-                               "/rom.gba\n"
-                               "Titel:     POKEMON RUBY\n"
-                               "Sprache:   Englisch\n"
-                               "Version:   0\n"
-                               "Tabelle:   0x3F76C4\n"
-                               "Starter 1: 277 Treecko\n"
-                               "Starter 2: 280 Torchic\n"
-                               "Starter 3: 512\n"
-                               "\n"
-                               "Datei:     " +
-                               folder +
-                               "/missing.gba\n"
-                               "\n"
-                               "Datei:     " +
-                               folder +
-                               "/unknown.gba\n"
-                               "Titel:     POKEMON FIRE\n"
-                               "Sprache:   BPRE\n"
-                               "Version:   0\n"
-                               "Tabelle:   keine\n");
+    const std::string expected[] = {
+        "Datei:     " + folder + "/rom.gba\n",
+        "Titel:     POKEMON RUBY\n",
+        "Sprache:   Englisch\n",
+        "Version:   0\n",
+        "Tabelle:   0x3F76C4\n",
+        "Starter 1: 277 Treecko\n",
+        "Starter 2: 280 Torchic\n",
+        "Starter 3: 512\n",
+        "Level:     keins\n",
+        "\n",
+        "Datei:     " + folder + "/missing.gba\n",
+        "\n",
+        "Datei:     " + folder + "/unknown.gba\n",
+        "Titel:     POKEMON FIRE\n",
+        "Sprache:   BPRE\n",
+        "Version:   0\n",
+        "Tabelle:   keine\n",
+        "\n",
+        "Datei:     " + folder + "/level.gba\n",
+        "Titel:     POKEMON RUBY\n",
+        "Sprache:   Deutsch\n",
+        "Version:   0\n",
+        "Tabelle:   0x3000\n",
+        "Starter 1: 277 Treecko\n",
+        "Starter 2: 280 Torchic\n",
+        "Starter 3: 283 Mudkip\n",
+        "Level:     5\n",
+    };
+    std::string lines;
+    for (const std::string& line : expected) lines += line;
+    EXPECT_EQ(outcome.out, lines);
     EXPECT_EQ(outcome.err,
               "kestrivo-cli: " + folder +
-                  "/missing.gba: Die Datei konnte nicht geöffnet werden.\n"
-                  "kestrivo-cli: " +
+                  "/missing.gba: Die Datei konnte nicht geöffnet werden.\n" + "kestrivo-cli: " +
                   folder + "/unknown.gba: In dieser ROM wurde keine Starter-Tabelle gefunden.\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.gba"));
 }
 
 TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
-    const Outcome outcome =
-        run({"show", "--json", "{dir}/rom.gba", "{dir}/missing.gba", "{dir}/unknown.gba"});
+    const Outcome outcome = run({"show", "--json", "{dir}/rom.gba", "{dir}/missing.gba",
+                                 "{dir}/unknown.gba", "{dir}/level.gba"});
     EXPECT_EQ(outcome.status, rom_unusable);
     const std::string folder = dir.path().string();
     nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"([
         {"path": "rom.gba", "title": "POKEMON RUBY", "language": "Englisch", "version": 0,
          "table_offset": 4159172,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
-                      {"value": 283, "name": "Mudkip"}]},
+                      {"value": 283, "name": "Mudkip"}],
+         "level": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
-         "table_offset": null, "starters": null,
+         "table_offset": null, "starters": null, "level": null,
          "error": "Die Datei konnte nicht geöffnet werden."},
         {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
-         "table_offset": null, "starters": null,
-         "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."}
+         "table_offset": null, "starters": null, "level": null,
+         "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
+        {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
+         "table_offset": 12288,
+         "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
+                      {"value": 283, "name": "Mudkip"}],
+         "level": 5}
     ])");
     for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
     EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
@@ -226,26 +279,48 @@ TEST_F(CommandLine, SetWritesTheSixBytesAndNothingElse) {
     const std::uint8_t table[] = {2, 0, 1, 0, 0xFF, 0xFF};
     std::copy(std::begin(table), std::end(table), expected.begin() + ruby_table);
     EXPECT_EQ(kestrivo::testing::read_bytes(rom), expected);
-    EXPECT_EQ(folder_names(), (std::vector<std::string>{"names.ini", "rom.gba", "unknown.gba"}));
+    EXPECT_EQ(folder_names(),
+              (std::vector<std::string>{"level.gba", "names.ini", "rom.gba", "unknown.gba"}));
+}
+
+TEST_F(CommandLine, SetWritesTheLevelAfterTheTable) {
+    const Outcome outcome = run({"set", "{dir}/level.gba", "1", "4", "7", "--level", "42"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    std::vector<std::uint8_t> expected = leveled_bytes;
+    const std::uint8_t table[] = {1, 0, 4, 0, 7, 0};
+    std::copy(std::begin(table), std::end(table), expected.begin() + level_rom_table);
+    expected[level_rom_level] = 42;
+    EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
 }
 
 TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
-    const std::vector<std::string> species{"mudkip", "1", "treecko"};
-    const std::vector<std::uint8_t> set_rom = set_into_copy(species);
-    ASSERT_NE(set_rom, rom_bytes);
-    for (const std::string name : {"starters.ips", "starters.BPS"}) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> arguments{"set", "{dir}/rom.gba"};
-        arguments.insert(arguments.end(), species.begin(), species.end());
-        arguments.insert(arguments.end(), {"--patch", "{dir}/" + name});
-        const Outcome outcome = run(arguments);
-        EXPECT_EQ(outcome.status, done) << outcome.err;
-        expect_nothing_written({name});
-        const std::vector<std::uint8_t> patch = kestrivo::testing::read_bytes(dir / name);
-        const auto applied = name.ends_with(".ips") ? testing::apply_ips(patch, rom_bytes)
-                                                    : testing::apply_bps(patch, rom_bytes);
-        EXPECT_EQ(applied, set_rom);
-        std::filesystem::remove(dir / name);
+    struct Case {
+        const char* name;
+        const std::filesystem::path& rom;
+        const std::vector<std::uint8_t>& bytes;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"table", rom, rom_bytes, {"mudkip", "1", "treecko"}},
+        {"table and level", leveled, leveled_bytes, {"mudkip", "1", "treecko", "--level", "42"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> set_rom = set_into_copy(c.rom, c.arguments);
+        ASSERT_NE(set_rom, c.bytes);
+        for (const std::string patch_name : {"starters.ips", "starters.BPS"}) {
+            SCOPED_TRACE(c.name + (" " + patch_name));
+            std::vector<std::string> arguments{"set", c.rom.string()};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            arguments.insert(arguments.end(), {"--patch", "{dir}/" + patch_name});
+            const Outcome outcome = run(arguments);
+            EXPECT_EQ(outcome.status, done) << outcome.err;
+            expect_nothing_written({patch_name});
+            const std::vector<std::uint8_t> patch = kestrivo::testing::read_bytes(dir / patch_name);
+            const auto applied = patch_name.ends_with(".ips") ? testing::apply_ips(patch, c.bytes)
+                                                              : testing::apply_bps(patch, c.bytes);
+            EXPECT_EQ(applied, set_rom);
+            std::filesystem::remove(dir / patch_name);
+        }
     }
 }
 
@@ -274,15 +349,31 @@ TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
     }
 }
 
-TEST_F(CommandLine, ShowGivesTheLanguageNamesInUtf8) {
-    kestrivo::testing::make_rom(rom, "POKEMON SAPP", "AXPF", 1, 1024 * 1024);
-    kestrivo::testing::place_starter_code(rom, 0x1000, 0x2000);
-    const Outcome outcome = run({"show", "--json", "{dir}/rom.gba"});
-    EXPECT_EQ(outcome.status, done) << outcome.err;
-    const nlohmann::json shown = nlohmann::json::parse(outcome.out);
-    EXPECT_EQ(shown[0]["language"], "Französisch");
-    EXPECT_EQ(shown[0]["version"], 1);
-    EXPECT_EQ(shown[0]["table_offset"], 0x2000);
+TEST_F(CommandLine, ShowNamesTheLanguageInUtf8ForEveryGame) {
+    struct Case {
+        const char* title;
+        const char* code;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"POKEMON SAPP", "AXPF", "Französisch"},
+        {"POKEMON EMER", "BPED", "Deutsch"},
+        {"POKEMON EMER", "BPES", "Spanisch"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        kestrivo::testing::make_rom(rom, c.title, c.code, 1, 1024 * 1024);
+        kestrivo::testing::place_starter_code(rom, 0x1000, 0x2000);
+        kestrivo::testing::place_level_call(rom, 0x1800, 0x1000, 5);
+        const Outcome outcome = run({"show", "--json", "{dir}/rom.gba"});
+        EXPECT_EQ(outcome.status, done) << outcome.err;
+        const nlohmann::json shown = nlohmann::json::parse(outcome.out);
+        EXPECT_EQ(shown[0]["title"], c.title);
+        EXPECT_EQ(shown[0]["language"], c.language);
+        EXPECT_EQ(shown[0]["version"], 1);
+        EXPECT_EQ(shown[0]["table_offset"], 0x2000);
+        EXPECT_EQ(shown[0]["level"], 5);
+    }
 }
 
 TEST_F(CommandLine, APatchNeverTakesTheRomsPlace) {
@@ -330,6 +421,18 @@ TEST_F(CommandLine, AFailedWriteSaysSoWithStatus3) {
         EXPECT_EQ(files.open_files(), 0u);
         expect_nothing_written();
     }
+}
+
+TEST_F(CommandLine, ALevelNotWrittenSaysTheStartersAreIn) {
+    kestrivo::testing::FaultyFileSystem files;
+    files.fail({Call::write, 2});  // the six bytes go through, the level byte does not
+    const Outcome outcome = run({"set", "{dir}/level.gba", "1", "2", "3", "--level", "42"});
+    EXPECT_EQ(outcome.status, write_failed);
+    EXPECT_NE(outcome.err.find("Die neuen Starter stehen in der Datei, das Level konnte aber "
+                               "nicht geschrieben werden."),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.err.find("nichts geschrieben"), std::string::npos);
 }
 
 TEST_F(CommandLine, AFailedFlushSaysTheStartersMayNotBeOnTheDisk) {

@@ -17,8 +17,14 @@ using kestrivo::testing::TempDir;
 
 constexpr std::array<std::uint8_t, 6> table{0x15, 0x01, 0x18, 0x01, 0x1B, 0x01};
 
-std::vector<std::uint8_t> with_table(std::vector<std::uint8_t> rom, std::size_t offset) {
-    std::copy(table.begin(), table.end(), rom.begin() + static_cast<std::ptrdiff_t>(offset));
+// The six bytes of the table at the offset, and more changes where given.
+ByteChanges table_at(std::uint64_t offset, ByteChanges more = {}) {
+    for (std::size_t k = 0; k < table.size(); ++k) more[offset + k] = table[k];
+    return more;
+}
+
+std::vector<std::uint8_t> changed(std::vector<std::uint8_t> rom, const ByteChanges& changes) {
+    for (const auto& [offset, byte] : changes) rom[offset] = byte;
     return rom;
 }
 
@@ -50,51 +56,64 @@ TEST(PatchFormat, ComesFromTheExtensionInAnyCase) {
     }
 }
 
-TEST(IpsPatch, OneRecordWhereverIpsCanSayIt) {
-    EXPECT_EQ(*ips_patch(0x3F76C4, table),
-              (std::vector<std::uint8_t>{'P', 'A', 'T', 'C', 'H', 0x3F, 0x76, 0xC4, 0x00, 0x06,
-                                         0x15, 0x01, 0x18, 0x01, 0x1B, 0x01, 'E', 'O', 'F'}));
+TEST(IpsPatch, ARecordForEachRunWhereverIpsCanSayIt) {
+    EXPECT_EQ(*ips_patch(table_at(0x3F76C4, {{0x821A8, 42}})),
+              (std::vector<std::uint8_t>{'P',  'A',  'T',  'C',  'H',  0x08, 0x21, 0xA8, 0x00,
+                                         0x01, 42,   0x3F, 0x76, 0xC4, 0x00, 0x06, 0x15, 0x01,
+                                         0x18, 0x01, 0x1B, 0x01, 'E',  'O',  'F'}));
     struct Case {
-        std::uint64_t offset;
+        const char* what;
+        ByteChanges changes;
         bool expressible;
     };
     const Case cases[] = {
-        {0, true},         {0x454F40, true},  // the record covers "EOF" but starts before it
-        {0x454F46, false},                    // a record here reads as the end of the patch
-        {0x454F47, true},  {0xFFFFFA, true},  // the last byte at the last 24-bit offset
-        {0xFFFFFB, false}, {0x1000000, false},
+        {"table at 0", table_at(0), true},
+        {"table over 0x454F46", table_at(0x454F40), true},  // the record starts before "EOF"
+        {"table at 0x454F46", table_at(0x454F46), false},   // read as the end of the patch
+        {"table after 0x454F46", table_at(0x454F47), true},
+        {"table up to 16 MiB", table_at(0xFFFFFA), true},
+        {"table past 16 MiB", table_at(0xFFFFFB), false},
+        {"table at 16 MiB", table_at(0x1000000), false},
+        {"level at 0x454F46", table_at(0x100, {{0x454F46, 5}}), false},
+        {"level at the last offset", table_at(0x100, {{0xFFFFFF, 5}}), true},
+        {"level at 16 MiB", table_at(0x100, {{0x1000000, 5}}), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.offset);
-        const std::optional<std::vector<std::uint8_t>> patch = ips_patch(c.offset, table);
+        SCOPED_TRACE(c.what);
+        const std::optional<std::vector<std::uint8_t>> patch = ips_patch(c.changes);
         ASSERT_EQ(patch.has_value(), c.expressible);
         if (!patch) continue;
-        const std::vector<std::uint8_t> rom(c.offset + table.size() + 3, 0);
-        EXPECT_EQ(testing::apply_ips(*patch, rom), with_table(rom, c.offset));
+        const std::vector<std::uint8_t> rom(c.changes.rbegin()->first + 4, 0);
+        EXPECT_EQ(testing::apply_ips(*patch, rom), changed(rom, c.changes));
     }
 }
 
-TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheNewTable) {
+TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheChangedRom) {
     TempDir dir;
-    // Over a block boundary of the reading, at both ends of the file, and in between.
     constexpr std::size_t size = 3 * 64 * 1024 + 100;
     std::vector<std::uint8_t> rom(size);
     for (std::size_t k = 0; k < size; ++k) rom[k] = static_cast<std::uint8_t>(k * 7 + k / 251);
     kestrivo::testing::write_bytes(dir / "rom.gba", rom);
-    for (std::size_t offset :
-         {std::size_t{0}, std::size_t{1000}, std::size_t{64 * 1024 - 3}, size - table.size()}) {
-        SCOPED_TRACE(offset);
-        const rom::Result<BpsSource> source = read_bps_source(dir / "rom.gba", offset, table);
+    const ByteChanges cases[] = {
+        table_at(0),
+        table_at(1000, {{300, 5}}),                         // a level byte before the table
+        table_at(64 * 1024 - 3),                            // over a block boundary of the reading
+        table_at(size - table.size(), {{64 * 1024, 100}}),  // up to the end of the file
+        table_at(2000, {{2006, 7}}),                        // one run of seven bytes
+    };
+    for (const ByteChanges& changes : cases) {
+        SCOPED_TRACE(changes.begin()->first);
+        const rom::Result<BpsSource> source = read_bps_source(dir / "rom.gba", changes);
         ASSERT_TRUE(source);
         EXPECT_EQ(source->size, size);
-        const std::vector<std::uint8_t> patch = bps_patch(*source, offset, table);
-        EXPECT_EQ(testing::apply_bps(patch, rom), with_table(rom, offset));
+        const std::vector<std::uint8_t> patch = bps_patch(*source, changes);
+        EXPECT_EQ(testing::apply_bps(patch, rom), changed(rom, changes));
         // Applied to any other ROM, the source CRC refuses it.
         std::vector<std::uint8_t> other = rom;
         other[size / 2] ^= 1;
         EXPECT_EQ(testing::apply_bps(patch, other), std::nullopt);
     }
-    const rom::Result<BpsSource> past_end = read_bps_source(dir / "rom.gba", size - 5, table);
+    const rom::Result<BpsSource> past_end = read_bps_source(dir / "rom.gba", table_at(size - 5));
     ASSERT_FALSE(past_end);
     EXPECT_EQ(past_end.failure(), rom::Failure::table_past_end);
 }
