@@ -1,0 +1,59 @@
+#pragma once
+
+// What the commands of kestrivo-cli share; command_line.cpp parses the arguments for them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "rom/species_file.h"
+
+namespace kestrivo::cli {
+
+inline constexpr std::string_view program_name = "kestrivo-cli";
+inline constexpr std::size_t starter_count = 3;
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool json = false;
+    std::optional<std::string> species_file;
+    std::optional<std::string> patch;
+    std::optional<std::string> level;
+    std::string command;  // "show", "set" or empty
+    std::vector<std::string> operands;
+    std::vector<std::string> unknown;  // what no command and no option takes
+};
+
+// A message on err, with the program's name in front, and a file's name where it is about one.
+void complain(std::ostream& err, std::string_view message);
+void complain_about(std::ostream& err, const std::filesystem::path& file, std::string_view message);
+
+// An argument in German quotation marks, as valid UTF-8.
+std::string in_quotes(std::string_view text);
+
+// "0x" and upper-case hexadecimal digits.
+std::string hex(std::uint32_t value);
+
+// The species file, read once and only when a name is needed.
+class SpeciesNames {
+  public:
+    explicit SpeciesNames(std::filesystem::path file) : file_(std::move(file)) {}
+
+    // The names in file order; a file that cannot be read is complained about once.
+    const std::vector<std::string>& names(std::ostream& err);
+
+  private:
+    std::filesystem::path file_;
+    std::optional<rom::SpeciesList> list_;
+};
+
+int show_command(const Options& options, SpeciesNames& species, std::ostream& out,
+                 std::ostream& err);
+int set_command(const Options& options, SpeciesNames& species, std::ostream& err);
+
+}  // namespace kestrivo::cli
