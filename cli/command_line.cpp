@@ -102,6 +102,32 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     return options;
 }
 
+int run_command(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                const std::filesystem::path& default_species_file) {
+    const std::optional<Options> options = parse_options(arguments, err);
+    if (!options) return usage_error;
+    if (options->help) {
+        out << help_text;
+        return done;
+    }
+    if (options->version) {
+        out << program_name << ' ' << KESTRIVO_VERSION << '\n';
+        return done;
+    }
+    if (!options->unknown.empty()) {
+        const std::string& first = options->unknown.front();
+        complain(err, (first.starts_with('-') ? "Unbekannte Option " : "Unbekannter Befehl ") +
+                          in_quotes(first) + ". Hilfe: kestrivo-cli --help");
+        return usage_error;
+    }
+    SpeciesNames species(options->species_file ? argument_path(*options->species_file)
+                                               : default_species_file);
+    if (options->command == "show") return show_command(*options, species, out, err);
+    if (options->command == "set") return set_command(*options, species, err);
+    complain(err, "Es fehlt ein Befehl: show oder set. Hilfe: kestrivo-cli --help");
+    return usage_error;
+}
+
 }  // namespace
 
 void complain(std::ostream& err, std::string_view message) {
@@ -136,28 +162,13 @@ const std::vector<std::string>& SpeciesNames::names(std::ostream& err) {
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         const std::filesystem::path& default_species_file) {
-    const std::optional<Options> options = parse_options(arguments, err);
-    if (!options) return usage_error;
-    if (options->help) {
-        out << help_text;
-        return done;
+    const int status = run_command(arguments, out, err, default_species_file);
+    // Output cut short, as on a full disk, is a failure too.
+    if (!out.flush()) {
+        complain(err, "Die Ausgabe konnte nicht geschrieben werden.");
+        return write_failed;
     }
-    if (options->version) {
-        out << program_name << ' ' << KESTRIVO_VERSION << '\n';
-        return done;
-    }
-    if (!options->unknown.empty()) {
-        const std::string& first = options->unknown.front();
-        complain(err, (first.starts_with('-') ? "Unbekannte Option " : "Unbekannter Befehl ") +
-                          in_quotes(first) + ". Hilfe: kestrivo-cli --help");
-        return usage_error;
-    }
-    SpeciesNames species(options->species_file ? argument_path(*options->species_file)
-                                               : default_species_file);
-    if (options->command == "show") return show_command(*options, species, out, err);
-    if (options->command == "set") return set_command(*options, species, err);
-    complain(err, "Es fehlt ein Befehl: show oder set. Hilfe: kestrivo-cli --help");
-    return usage_error;
+    return status;
 }
 
 }  // namespace kestrivo::cli

@@ -34,7 +34,8 @@ int run_guarded(const std::vector<std::string>& arguments) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t* argv[]) {
-    // The output is UTF-8; the console shows it as such.
+    // The output is UTF-8; the console shows it as such while the program runs.
+    const UINT code_page = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> arguments;
     for (int k = 1; k < argc; ++k) {
@@ -42,7 +43,9 @@ int wmain(int argc, wchar_t* argv[]) {
         arguments.push_back(
             kestrivo::cli::utf8_from_utf16(std::u16string(wide.begin(), wide.end())));
     }
-    return run_guarded(arguments);
+    const int status = run_guarded(arguments);
+    if (code_page != 0) SetConsoleOutputCP(code_page);
+    return status;
 }
 #else
 int main(int argc, char* argv[]) {

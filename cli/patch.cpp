@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -121,33 +122,27 @@ std::optional<std::vector<std::uint8_t>> ips_patch(const ByteChanges& changes) {
     return patch;
 }
 
-rom::Result<BpsSource> read_bps_source(const std::filesystem::path& rom,
-                                       const ByteChanges& changes) {
-    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
-    if (!file) return file.failure();
+rom::Result<BpsSource> read_bps_source(rom::File& rom, const ByteChanges& changes) {
+    const rom::Result<std::uint64_t> size = rom.size();
+    if (!size) return size.failure();
+    if (!changes.empty() && changes.rbegin()->first >= *size) return rom::Failure::table_past_end;
     BpsSource source;
+    source.size = *size;
     source.source_crc = crc32_of(0, {});
     source.target_crc = source.source_crc;
     std::vector<std::uint8_t> block(crc_block_size);
-    while (true) {
-        rom::Result<std::size_t> got = file->read_next(block);
-        if (!got) return got.failure();
-        if (*got == 0) break;
-        const std::span<std::uint8_t> read(block.data(), *got);
+    for (std::uint64_t offset = 0; offset < source.size; offset += block.size()) {
+        const std::span<std::uint8_t> read(
+            block.data(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), source.size - offset)));
+        if (rom::Status got = rom.read_at(offset, read); !got) return got.failure();
         source.source_crc = crc32_of(source.source_crc, read);
         // The changes that fall into this block, in place of the bytes read.
-        const std::uint64_t end = source.size + *got;
-        for (auto at = changes.lower_bound(source.size); at != changes.end() && at->first < end;
-             ++at) {
-            read[at->first - source.size] = at->second;
+        for (auto at = changes.lower_bound(offset);
+             at != changes.end() && at->first < offset + read.size(); ++at) {
+            read[at->first - offset] = at->second;
         }
         source.target_crc = crc32_of(source.target_crc, read);
-        source.size = end;
-    }
-    // Read only: a failing close loses nothing.
-    (void)file->close();
-    if (!changes.empty() && changes.rbegin()->first >= source.size) {
-        return rom::Failure::table_past_end;
     }
     return source;
 }

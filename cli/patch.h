@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rom/file.h"
 #include "rom/result.h"
 
 namespace kestrivo::cli {
@@ -35,9 +36,8 @@ struct BpsSource {
     std::uint32_t target_crc = 0;  // of the ROM with the changes made
 };
 
-// Reads the ROM in blocks for both CRC-32s; every change must lie inside the file.
-rom::Result<BpsSource> read_bps_source(const std::filesystem::path& rom,
-                                       const ByteChanges& changes);
+// Reads the open ROM in blocks for both CRC-32s; every change must lie inside the file.
+rom::Result<BpsSource> read_bps_source(rom::File& rom, const ByteChanges& changes);
 
 // A BPS patch that copies the ROM but for the changes, with its three CRC-32s.
 std::vector<std::uint8_t> bps_patch(const BpsSource& source, const ByteChanges& changes);

@@ -83,24 +83,81 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-int write_patch(const std::filesystem::path& rom, const rom::Header& header,
-                const std::filesystem::path& patch_file, PatchFormat format,
-                const ByteChanges& changes, std::ostream& err) {
+// The six bytes in slot order, and the level byte where one is given.
+ByteChanges changes_for(const rom::Header& header,
+                        const std::array<std::uint16_t, starter_count>& values,
+                        std::optional<std::uint8_t> level) {
+    ByteChanges changes;
+    for (std::size_t slot = 0; slot < starter_count; ++slot) {
+        changes[*header.table_offset + 2 * slot] = static_cast<std::uint8_t>(values[slot] & 0xFF);
+        changes[*header.table_offset + 2 * slot + 1] = static_cast<std::uint8_t>(values[slot] >> 8);
+    }
+    if (level) changes[*header.level_offset] = *level;
+    return changes;
+}
+
+// Refuses a ROM that was not identified, or lacks the table or the level byte asked for.
+std::optional<int> refusal(const rom::Result<rom::Header>& header, bool with_level,
+                           const std::filesystem::path& rom, std::ostream& err) {
+    if (!header) {
+        complain_about(err, rom, rom::german_reason(header.failure()));
+        return rom_unusable;
+    }
+    if (!header->table_offset) return report_rom_failure(err, rom, rom::Failure::no_table_offset);
+    if (with_level && !header->level_offset) {
+        return report_rom_failure(err, rom, rom::Failure::no_level_offset);
+    }
+    return std::nullopt;
+}
+
+int write_into_rom(const std::filesystem::path& rom,
+                   const std::array<std::uint16_t, starter_count>& values,
+                   const std::optional<std::string>& level, std::ostream& err) {
+    const rom::Result<rom::Header> header = rom::identify_rom(rom);
+    if (std::optional<int> refused = refusal(header, level.has_value(), rom, err)) return *refused;
+    rom::TableTexts texts;
+    for (std::size_t slot = 0; slot < starter_count; ++slot) {
+        texts[2 * slot] = rom::byte_text(static_cast<std::uint8_t>(values[slot] & 0xFF));
+        texts[2 * slot + 1] = rom::byte_text(static_cast<std::uint8_t>(values[slot] >> 8));
+    }
+    // The save identifies the file again before it writes.
+    const rom::Status written = rom::write_starters(
+        rom, *header, texts, level ? std::optional<std::string_view>(*level) : std::nullopt);
+    if (!written) return report_rom_failure(err, rom, written.failure());
+    return done;
+}
+
+// The patch is made from one read-only handle: the ROM identified is the ROM read for the CRCs.
+int write_patch(const std::filesystem::path& rom, const std::filesystem::path& patch_file,
+                PatchFormat format, const std::array<std::uint16_t, starter_count>& values,
+                std::optional<std::uint8_t> level, std::ostream& err) {
+    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+    if (!file) {
+        complain_about(err, rom, rom::german_reason(file.failure()));
+        return rom_unusable;
+    }
+    const rom::Result<rom::Header> header = rom::read_header(*file);
+    if (std::optional<int> refused = refusal(header, level.has_value(), rom, err)) return *refused;
+    const ByteChanges changes = changes_for(*header, values, level);
+    auto unreadable = [&](rom::Failure failure) {
+        if (failure == rom::Failure::table_past_end) return report_rom_failure(err, rom, failure);
+        complain_about(err, rom, rom::german_reason(failure));
+        return static_cast<int>(rom_unusable);
+    };
+    const rom::Result<std::uint64_t> size = file->size();
+    if (!size) return unreadable(size.failure());
+    if (changes.rbegin()->first >= *size) return unreadable(rom::Failure::table_past_end);
+
     std::vector<std::uint8_t> patch;
     if (format == PatchFormat::bps) {
-        const rom::Result<BpsSource> source = read_bps_source(rom, changes);
-        if (!source) {
-            complain_about(err, rom, rom::german_reason(source.failure()));
-            return rom_unusable;
-        }
+        const rom::Result<BpsSource> source = read_bps_source(*file, changes);
+        if (!source) return unreadable(source.failure());
         patch = bps_patch(*source, changes);
     } else if (std::optional<std::vector<std::uint8_t>> ips = ips_patch(changes)) {
         patch = std::move(*ips);
     } else {
-        std::string places = "die Starter-Tabelle bei " + hex(*header.table_offset);
-        if (header.level_offset && changes.contains(*header.level_offset)) {
-            places += " oder das Level bei " + hex(*header.level_offset);
-        }
+        std::string places = "die Starter-Tabelle bei " + hex(*header->table_offset);
+        if (level) places += " oder das Level bei " + hex(*header->level_offset);
         complain_about(err, rom,
                        "Ein IPS-Patch kann " + places +
                            " nicht beschreiben: IPS reicht nur bis 16 MiB und liest einen "
@@ -108,6 +165,8 @@ int write_patch(const std::filesystem::path& rom, const rom::Header& header,
                            "(Dateiname auf .bps).");
         return usage_error;
     }
+    // Read only: a failing close loses nothing.
+    (void)file->close();
     if (const rom::Status written = write_whole_file(patch_file, patch); !written) {
         complain_about(err, patch_file,
                        std::string(rom::german_reason(written.failure())) +
@@ -148,37 +207,12 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
         return usage_error;
     }
 
-    const rom::Result<rom::Header> header = rom::identify_rom(rom);
-    if (!header) {
-        complain_about(err, rom, rom::german_reason(header.failure()));
-        return rom_unusable;
+    if (format) {
+        return write_patch(rom, patch_file, *format, *values,
+                           options.level ? rom::parse_level_text(*options.level) : std::nullopt,
+                           err);
     }
-    if (!header->table_offset) {
-        return report_rom_failure(err, rom, rom::Failure::no_table_offset);
-    }
-    if (options.level && !header->level_offset) {
-        return report_rom_failure(err, rom, rom::Failure::no_level_offset);
-    }
-
-    // The same bytes in the same order as the save writes them: the table, then the level.
-    rom::TableTexts texts;
-    ByteChanges changes;
-    for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        const auto low = static_cast<std::uint8_t>((*values)[slot] & 0xFF);
-        const auto high = static_cast<std::uint8_t>((*values)[slot] >> 8);
-        texts[2 * slot] = rom::byte_text(low);
-        texts[2 * slot + 1] = rom::byte_text(high);
-        changes[*header->table_offset + 2 * slot] = low;
-        changes[*header->table_offset + 2 * slot + 1] = high;
-    }
-    if (options.level) changes[*header->level_offset] = *rom::parse_level_text(*options.level);
-
-    if (format) return write_patch(rom, *header, patch_file, *format, changes, err);
-    const rom::Status written = rom::write_starters(
-        rom, *header, texts,
-        options.level ? std::optional<std::string_view>(*options.level) : std::nullopt);
-    if (!written) return report_rom_failure(err, rom, written.failure());
-    return done;
+    return write_into_rom(rom, *values, options.level, err);
 }
 
 }  // namespace kestrivo::cli

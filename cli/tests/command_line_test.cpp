@@ -423,6 +423,35 @@ TEST_F(CommandLine, AFailedWriteSaysSoWithStatus3) {
     }
 }
 
+TEST_F(CommandLine, ARomThatCannotBeReadForTheCrcsGivesNoPatch) {
+    const std::vector<std::string> arguments{"set", "{dir}/rom.gba", "1",          "2",
+                                             "3",   "--patch",       "{dir}/s.bps"};
+    std::size_t reads = 0;
+    {
+        kestrivo::testing::FaultyFileSystem counting;
+        ASSERT_EQ(run(arguments).status, done);
+        reads = counting.calls(Call::read);
+        std::filesystem::remove(dir / "s.bps");
+    }
+    kestrivo::testing::FaultyFileSystem files;
+    files.fail({Call::read, reads});  // the last block of the CRCs
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, rom_unusable);
+    EXPECT_NE(outcome.err.find("rom.gba: Die Datei konnte nicht gelesen werden."),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(files.open_files(), 0u);
+    expect_nothing_written();
+}
+
+TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
+    std::ostream broken(nullptr);  // every write fails, as on a full disk
+    std::ostringstream err;
+    EXPECT_EQ(cli::run({"show", rom.string()}, broken, err, KESTRIVO_SHIPPED_SPECIES_FILE),
+              write_failed);
+    EXPECT_EQ(err.str(), "kestrivo-cli: Die Ausgabe konnte nicht geschrieben werden.\n");
+}
+
 TEST_F(CommandLine, ALevelNotWrittenSaysTheStartersAreIn) {
     kestrivo::testing::FaultyFileSystem files;
     files.fail({Call::write, 2});  // the six bytes go through, the level byte does not

@@ -13,8 +13,9 @@ std::uint32_t crc_of(const std::uint8_t* bytes, std::size_t size) {
 }
 
 std::uint32_t little_endian_32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                      static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    std::uint32_t value = 0;
+    for (std::size_t k = 4; k-- > 0;) value = value << 8 | bytes[at + k];
+    return value;
 }
 
 }  // namespace
@@ -26,17 +27,17 @@ std::optional<std::vector<std::uint8_t>> apply_ips(const std::vector<std::uint8_
     }
     std::size_t at = 5;
     while (at + 3 <= patch.size()) {
-        const std::size_t offset =
-            std::size_t{patch[at]} << 16 | patch[at + 1] << 8 | patch[at + 2];
+        const std::size_t offset = std::size_t{patch[at]} << 16 | std::size_t{patch[at + 1]} << 8 |
+                                   std::size_t{patch[at + 2]};
         at += 3;
         if (offset == 0x454F46) return at == patch.size() ? std::optional(source) : std::nullopt;
         if (at + 2 > patch.size()) return std::nullopt;
-        std::size_t size = std::size_t{patch[at]} << 8 | patch[at + 1];
+        std::size_t size = std::size_t{patch[at]} << 8 | std::size_t{patch[at + 1]};
         at += 2;
         std::vector<std::uint8_t> data;
         if (size == 0) {  // run-length record: a count and one byte
             if (at + 3 > patch.size()) return std::nullopt;
-            size = std::size_t{patch[at]} << 8 | patch[at + 1];
+            size = std::size_t{patch[at]} << 8 | std::size_t{patch[at + 1]};
             data.assign(size, patch[at + 2]);
             at += 3;
         } else {

@@ -101,9 +101,11 @@ TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheChangedRom) {
         table_at(size - table.size(), {{64 * 1024, 100}}),  // up to the end of the file
         table_at(2000, {{2006, 7}}),                        // one run of seven bytes
     };
+    rom::Result<rom::File> file = rom::File::open(dir / "rom.gba", rom::OpenMode::read_only);
+    ASSERT_TRUE(file);
     for (const ByteChanges& changes : cases) {
         SCOPED_TRACE(changes.begin()->first);
-        const rom::Result<BpsSource> source = read_bps_source(dir / "rom.gba", changes);
+        const rom::Result<BpsSource> source = read_bps_source(*file, changes);
         ASSERT_TRUE(source);
         EXPECT_EQ(source->size, size);
         const std::vector<std::uint8_t> patch = bps_patch(*source, changes);
@@ -113,7 +115,7 @@ TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheChangedRom) {
         other[size / 2] ^= 1;
         EXPECT_EQ(testing::apply_bps(patch, other), std::nullopt);
     }
-    const rom::Result<BpsSource> past_end = read_bps_source(dir / "rom.gba", table_at(size - 5));
+    const rom::Result<BpsSource> past_end = read_bps_source(*file, table_at(size - 5));
     ASSERT_FALSE(past_end);
     EXPECT_EQ(past_end.failure(), rom::Failure::table_past_end);
 }
