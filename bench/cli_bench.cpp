@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "test_support.h"
+#include "synthetic_rom.h"
 
 extern char** environ;
 
@@ -23,18 +23,12 @@ constexpr std::uint64_t mib = 1024 * 1024;
 // Arg 0: English Ruby 1.0, whose code at its known places confirms the table and the level
 // without a search; arg 1: a German Ruby, whose code is searched for through the whole file.
 std::filesystem::path bench_rom(std::int64_t which) {
-    using namespace kestrivo::testing;
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() /
-        (which == 0 ? "kestrivo-cli-bench.gba" : "kestrivo-cli-bench-de.gba");
-    const std::uint32_t function = which == 0 ? 0x109E50 : 16 * mib - 0x1000;
-    const std::uint32_t call = which == 0 ? 0x8219A : 0x80000;
-    const std::uint32_t table = which == 0 ? 0x3F76C4 : 0x3F7700;
-    make_rom(file, "POKEMON RUBY", which == 0 ? "AXVE" : "AXVD", 0, 16 * mib);
-    place_starter_code(file, function, table);
-    place_level_call(file, call, function, 5);
-    poke(file, table, {21, 1, 24, 1, 27, 1});
-    return file;
+    return which == 0
+               ? kestrivo::bench::synthetic_rom("kestrivo-cli-bench.gba", "POKEMON RUBY", "AXVE",
+                                                16 * mib, 0x109E50, 0x3F76C4, 0x8219A)
+               : kestrivo::bench::synthetic_rom("kestrivo-cli-bench-de.gba", "POKEMON RUBY", "AXVD",
+                                                16 * mib, 16 * mib - 0x1000, 0x3F7700,
+                                                16 * mib - 0x2000);
 }
 
 // Runs kestrivo-cli with one or two arguments and its output thrown away; gives its exit status.
