@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/species_names.h"
 #include "rom/ansi_code_page.h"
+#include "rom/file.h"
 #include "rom/header.h"
 #include "rom/starter_table.h"
 
@@ -40,35 +41,42 @@ struct RomReport {
     std::optional<std::string> error;
 };
 
+// Identifies the ROM and reads its table and level through one read-only handle, so that what is
+// shown belongs to one file even if another takes its place meanwhile.
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std::ostream& err) {
     RomReport report{path, {}, {}, {}, {}};
-    const rom::Result<rom::Header> header = rom::identify_rom(path);
-    if (!header) {
-        report.error = rom::german_reason(header.failure());
+    auto fail = [&](rom::Failure failure) {
+        report.error = rom::german_reason(failure);
         return report;
-    }
+    };
+    rom::Result<rom::File> file = rom::File::open(path, rom::OpenMode::read_only);
+    if (!file) return fail(file.failure());
+    const rom::Result<rom::Header> header = rom::read_header(*file);
+    if (!header) return fail(header.failure());
     report.header = *header;
-    const rom::Result<rom::TableTexts> table = rom::read_starters(path, header->table_offset);
-    if (!table) {
-        report.error = rom::german_reason(table.failure());
-        return report;
+    if (!header->table_offset) return fail(rom::Failure::no_table_offset);
+
+    std::array<std::uint8_t, rom::table_size> table{};
+    if (rom::Status read = file->read_at(*header->table_offset, table); !read) {
+        return fail(read.failure());
     }
+    std::array<std::uint8_t, 1> level{};
+    if (header->level_offset) {
+        if (rom::Status read = file->read_at(*header->level_offset, level); !read) {
+            return fail(read.failure());
+        }
+        report.level = level[0];
+    }
+    // Read only: a failing close loses nothing.
+    (void)file->close();
+
     std::array<Starter, starter_count> starters;
     for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        const std::uint8_t low = rom::parse_byte_text((*table)[2 * slot]).value_or(0);
-        const std::uint8_t high = rom::parse_byte_text((*table)[2 * slot + 1]).value_or(0);
-        starters[slot].value = static_cast<std::uint16_t>(low | high << 8);
+        starters[slot].value =
+            static_cast<std::uint16_t>(table[2 * slot] | table[2 * slot + 1] << 8);
         starters[slot].name = name_of_value(species.names(err), starters[slot].value);
     }
     report.starters = starters;
-    if (header->level_offset) {
-        const rom::Result<std::string> level = rom::read_level(path, header->level_offset);
-        if (!level) {
-            report.error = rom::german_reason(level.failure());
-            return report;
-        }
-        report.level = rom::parse_byte_text(*level).value_or(0);
-    }
     return report;
 }
 
