@@ -1,11 +1,6 @@
 #include "cli/arguments.h"
 
 #include <optional>
-#include <system_error>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace kestrivo::cli {
 
@@ -120,27 +115,6 @@ std::string path_text(const std::filesystem::path& path) {
         put_utf8(out, c && !is_surrogate(*c) ? *c : replacement);
     }
     return out;
-}
-
-std::filesystem::path program_directory() {
-#ifdef _WIN32
-    std::wstring name(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) return {};
-        if (length < name.size()) {
-            name.resize(length);
-            break;
-        }
-        name.resize(name.size() * 2);
-    }
-    return std::filesystem::path(name).parent_path();
-#else
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path();
-#endif
 }
 
 }  // namespace kestrivo::cli

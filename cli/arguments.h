@@ -18,7 +18,4 @@ std::filesystem::path argument_path(const std::string& argument);
 // The path as UTF-8 text for the output; bytes that are not UTF-8 become U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 
-// Where the running program lies, without symbolic links; empty if the system does not say.
-std::filesystem::path program_directory();
-
 }  // namespace kestrivo::cli

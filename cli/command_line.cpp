@@ -28,7 +28,7 @@ und ihr Level.
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
   --level N        set: schreibt auch das Level der Starter (1 bis 100)
   --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
-  --species DATEI  die Liste der Namen; sonst pokemon.ini neben dem Programm
+  --species DATEI  die Liste der Namen; sonst die pokemon.ini des Fensters
   -h, --help       zeigt diese Hilfe
   --version        zeigt die Version
 

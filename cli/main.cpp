@@ -1,4 +1,4 @@
-// kestrivo-cli: shows and sets the starters of Ruby and Sapphire ROMs from the command line.
+// kestrivo-cli: shows and sets the starters of Ruby, Sapphire and Emerald ROMs from the command line.
 #include <iostream>
 #include <new>
 #include <string>
@@ -14,14 +14,11 @@
 
 namespace {
 
-// The species file by the window's rule: beside the program.
-std::filesystem::path species_file_beside_program() {
-    return kestrivo::cli::program_directory() / kestrivo::rom::species_file_name;
-}
-
 int run_guarded(const std::vector<std::string>& arguments) {
     try {
-        return kestrivo::cli::run(arguments, std::cout, std::cerr, species_file_beside_program());
+        return kestrivo::cli::run(
+            arguments, std::cout, std::cerr,
+            kestrivo::rom::find_species_file(kestrivo::rom::program_directory()));
     } catch (const std::bad_alloc&) {
         std::cerr << "kestrivo-cli: Nicht genug Arbeitsspeicher.\n";
     } catch (const std::exception&) {
