@@ -14,6 +14,7 @@ endif()
 
 set(expected
     bin/kestrivo
+    bin/kestrivo-cli
     share/applications/${KESTRIVO_APP_ID}.desktop
     share/icons/hicolor/128x128/apps/${KESTRIVO_APP_ID}.png
     share/icons/hicolor/16x16/apps/${KESTRIVO_APP_ID}.png

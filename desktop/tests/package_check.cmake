@@ -18,6 +18,7 @@ endif()
 execute_process(COMMAND dpkg-deb --contents "${package}" OUTPUT_VARIABLE contents)
 foreach(file
         ./usr/bin/kestrivo
+        ./usr/bin/kestrivo-cli
         ./usr/share/kestrivo/pokemon.ini
         ./usr/share/applications/${KESTRIVO_APP_ID}.desktop
         ./usr/share/metainfo/${KESTRIVO_APP_ID}.metainfo.xml
