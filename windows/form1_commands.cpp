@@ -116,7 +116,10 @@ void Form1::open_rom(bool ask) {
 
 void Form1::show_header(const rom::Header& header) {
     ui_.Label2->setText(from_ansi(header.title));
-    ui_.Label7->setText(from_ansi(header.language));
+    // Our own language names are UTF-8 already ("Französisch"); a code we do not know is bytes.
+    ui_.Label7->setText(header.language == header.game_code
+                            ? from_ansi(header.language)
+                            : QString::fromStdString(header.language));
     // Text7 keeps its text for a ROM whose table we do not know; reading and saving then use no
     // offset at all, never the one an earlier ROM left there.
     if (header.table_offset) ui_.Text7->setText(QString::number(*header.table_offset));

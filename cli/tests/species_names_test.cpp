@@ -33,7 +33,12 @@ TEST(Folded, LowersAsciiAndLatin1Capitals) {
 // A list long enough for every slot rule: "n0" to "n599", and two names of our own.
 std::vector<std::string> long_list() {
     std::vector<std::string> names;
-    for (int k = 0; k < 600; ++k) names.push_back("n" + std::to_string(k));
+    for (int k = 0; k < 600; ++k) {
+        // Appended, not prefixed: GCC 12 at -O3 warns falsely about "n" + std::to_string(k).
+        std::string name = "n";
+        name += std::to_string(k);
+        names.push_back(std::move(name));
+    }
     names[10] =
         "Flab\xC3\xA9"
         "b\xC3\xA9";

@@ -198,7 +198,7 @@ TEST_F(Form1Test, RomsFoundThroughTheirCodeAreShownAndSavedThere) {
         {"German Ruby", "POKEMON RUBY", "AXVD", 0x109F00, 0x3F7800, 0x82200, "Deutsch"},
         {"English Emerald, its known build", "POKEMON EMER", "BPEE", 0x133EDC, 0x5B1DF8, 0xB116A,
          "Englisch"},
-        {"Spanish Emerald", "POKEMON EMER", "BPES", 0x134000, 0x5B2000, 0xB1200, "Spanisch"},
+        {"French Emerald", "POKEMON EMER", "BPEF", 0x134000, 0x5B2000, 0xB1200, "Französisch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
