@@ -58,6 +58,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     Options options;
     CLI::App app;
     app.set_help_flag();  // the help text is our own, in German
+    // GNU-style options only: on Windows CLI11 would take a path such as "/roms/a.gba" for an
+    // option "/roms".
+    app.allow_windows_style_options(false);
     app.allow_extras();
     app.add_flag("-h,--help", options.help);
     app.add_flag("--version", options.version);
