@@ -73,12 +73,10 @@ constexpr std::array<Build, 7> builds{{
 }};
 
 template <class Row, std::size_t N>
-const Row* row_of(const std::array<Row, N>& rows, const Header& header) {
+const Row* row_of(const std::array<Row, N>& rows, std::string_view title, std::string_view language,
+                  std::uint8_t version) {
     for (const Row& row : rows) {
-        if (header.title == row.title && header.language == row.language &&
-            header.version == row.version) {
-            return &row;
-        }
+        if (title == row.title && language == row.language && version == row.version) return &row;
     }
     return nullptr;
 }
@@ -92,9 +90,7 @@ Result<std::optional<StarterCode>> code_of_build(File& rom, const Build& build) 
     std::array<std::uint8_t, level_call_size> call{};
     if (Status read = rom.read_at(build.level_call, call); !read) return read.failure();
 
-    const std::uint32_t address = cartridge_base + build.table;
-    const bool names_table = word[0] == (address & 0xFF) && word[1] == (address >> 8 & 0xFF) &&
-                             word[2] == (address >> 16 & 0xFF) && word[3] == (address >> 24);
+    const bool names_table = little_endian_word(word.data()) == cartridge_base + build.table;
     if (!names_table || !is_level_call(build.level_call, call.data(), build.function)) {
         return std::optional<StarterCode>{};
     }
@@ -105,7 +101,7 @@ Result<std::optional<StarterCode>> code_of_build(File& rom, const Build& build) 
 
 // The game's code as a known build keeps it, else as a search finds it.
 Result<std::optional<StarterCode>> locate_code(File& rom, const Header& header) {
-    if (const Build* build = row_of(builds, header)) {
+    if (const Build* build = row_of(builds, header.title, header.language, header.version)) {
         Result<std::optional<StarterCode>> known = code_of_build(rom, *build);
         if (!known || *known) return known;
     }
@@ -135,12 +131,9 @@ std::string language_name(std::string_view game_code) {
 
 std::optional<std::uint32_t> table_offset(std::string_view title, std::string_view language,
                                           std::uint8_t version) {
-    for (const Release& release : releases) {
-        if (title == release.title && language == release.language && version == release.version) {
-            return release.table;
-        }
-    }
-    return std::nullopt;
+    const Release* release = row_of(releases, title, language, version);
+    if (!release) return std::nullopt;
+    return release->table;
 }
 
 Result<Header> read_header(File& rom) {
@@ -167,8 +160,9 @@ Result<Header> read_header(File& rom) {
     if (*code) {
         header.table_offset = (*code)->table;
         header.level_offset = (*code)->level;
-    } else if (std::any_of(games_of_releases.begin(), games_of_releases.end(),
-                           [&](std::string_view game) { return header.game_code.starts_with(game); })) {
+    } else if (std::any_of(
+                   games_of_releases.begin(), games_of_releases.end(),
+                   [&](std::string_view game) { return header.game_code.starts_with(game); })) {
         header.table_offset = table_offset(header.title, header.language, header.version);
     }
     return header;

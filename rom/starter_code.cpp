@@ -20,11 +20,6 @@ constexpr std::size_t window = std::max(function_size, level_call_size);
 // countless of them, so past this many (64 KiB) the level is given up rather than the memory.
 constexpr std::size_t most_level_calls = 4096;
 
-std::uint32_t little_endian_word(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
-
 struct LevelCall {
     std::uint64_t call;
     std::int64_t target;
@@ -36,13 +31,15 @@ void each_match(std::span<const std::uint8_t> bytes, std::span<const std::uint8_
                 const std::function<void(std::size_t)>& take) {
     for (std::size_t from = 0; from + pattern.size() <= bytes.size();) {
 #ifdef __GLIBC__
-        const void* match = ::memmem(bytes.data() + from, bytes.size() - from, pattern.data(),
-                                     pattern.size());
+        const void* match =
+            ::memmem(bytes.data() + from, bytes.size() - from, pattern.data(), pattern.size());
         if (match == nullptr) return;
-        const auto at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(match) - bytes.data());
+        const auto at =
+            static_cast<std::size_t>(static_cast<const std::uint8_t*>(match) - bytes.data());
 #else
-        const auto match = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
-                                       std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
+        const auto match =
+            std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                        std::boyer_moore_horspool_searcher(pattern.begin(), pattern.end()));
         if (match == bytes.end()) return;
         const auto at = static_cast<std::size_t>(match - bytes.begin());
 #endif
@@ -52,6 +49,11 @@ void each_match(std::span<const std::uint8_t> bytes, std::span<const std::uint8_
 }
 
 }  // namespace
+
+std::uint32_t little_endian_word(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
 
 std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size) {
     if (word < cartridge_base) return std::nullopt;
@@ -90,7 +92,8 @@ Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t fi
     // block where it starts, once all its bytes are there or the file has ended.
     std::size_t carried = 0;
     for (std::uint64_t base = 0, next = 0; next < end;) {
-        const auto fresh = static_cast<std::size_t>(std::min<std::uint64_t>(block_size, end - next));
+        const auto fresh =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block_size, end - next));
         if (Status read = rom.read_at(next, std::span(buffer).subspan(carried, fresh)); !read) {
             return read.failure();
         }
@@ -102,8 +105,8 @@ Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t fi
         // Thumb code lies on halfwords: a copy at an odd offset is no code the game runs.
         each_match(bytes, starter_function, [&](std::size_t at) {
             if (at >= judged || at + function_size > filled || (base + at) % 2 != 0) return;
-            std::optional<std::uint32_t> table = table_named_by(
-                little_endian_word(&bytes[at + starter_function.size()]), file_size);
+            std::optional<std::uint32_t> table =
+                table_named_by(little_endian_word(&bytes[at + starter_function.size()]), file_size);
             if (!table) return;
             if (found) ambiguous = true;
             found = StarterCode{static_cast<std::uint32_t>(base + at), *table, std::nullopt};

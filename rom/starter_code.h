@@ -42,6 +42,9 @@ struct StarterCode {
     friend bool operator==(const StarterCode&, const StarterCode&) = default;
 };
 
+// The four bytes as a word, low byte first.
+std::uint32_t little_endian_word(const std::uint8_t* bytes);
+
 // The table that a word names, if it lies inside a file of this size with room for all six bytes.
 std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size);
 
