@@ -3,9 +3,9 @@
 set(CPACK_PACKAGE_NAME kestrivo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Kestrivo developers")
-set(CPACK_PACKAGE_CONTACT "The Kestrivo developers <kestrivo@example.org>")
+set(CPACK_PACKAGE_CONTACT "${KESTRIVO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "changes the starter Pokémon in ROMs of Pokémon Ruby and Sapphire")
+    "changes the starter Pokémon in ROMs of Pokémon Ruby, Sapphire and Emerald")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 
@@ -18,16 +18,18 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2")
 # The long description below the summary: English, then German (CPack indents the lines and
 # marks the empty one as a paragraph break).
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Kestrivo changes the three starter Pokémon that Pokémon Ruby and Pokémon"
-    "Sapphire (Game Boy Advance, English and Japanese releases) offer at the"
-    "start of the game. Open a ROM image, pick three species, save: it rewrites"
-    "the six bytes of the starter table in the ROM file itself and changes"
-    "nothing else in it. Its window is German."
+    "Kestrivo changes the three starter Pokémon, and their level, that Pokémon"
+    "Ruby, Sapphire and Emerald (Game Boy Advance, every language) offer at the"
+    "start of the game. Open a ROM image, pick three species and a level, save:"
+    "it rewrites the six bytes of the starter table and the level byte in the"
+    "ROM file itself and changes nothing else in it. Its window is German;"
+    "kestrivo-cli does the same from the command line, also as IPS or BPS patch."
     ""
-    "Kestrivo ändert die drei Starter-Pokémon, die Pokémon Rubin und Pokémon"
-    "Saphir (Game Boy Advance, englische und japanische Fassungen) zu Beginn"
-    "des Spiels anbieten. ROM öffnen, drei Pokémon wählen, speichern: Kestrivo"
-    "schreibt die sechs Bytes der Startertabelle in die ROM-Datei selbst und"
-    "ändert sonst nichts an ihr.")
+    "Kestrivo ändert die drei Starter-Pokémon und ihr Level, die Pokémon Rubin,"
+    "Saphir und Smaragd (Game Boy Advance, alle Sprachen) zu Beginn des Spiels"
+    "anbieten. ROM öffnen, drei Pokémon und ein Level wählen, speichern: Kestrivo"
+    "schreibt die sechs Bytes der Startertabelle und das Level-Byte in die"
+    "ROM-Datei selbst und ändert sonst nichts an ihr. kestrivo-cli tut dasselbe"
+    "auf der Kommandozeile, auch als IPS- oder BPS-Patch.")
 
 include(CPack)

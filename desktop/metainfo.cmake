@@ -7,6 +7,7 @@
 # The "[Unreleased]" part is no release yet.
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ChangelogLines.cmake)
 
 file(READ "${CHANGELOG}" text)
 
@@ -17,8 +18,7 @@ set(entry "")
 
 # The entries are Markdown; the metadata takes plain text with XML escapes.
 function(plain markdown out)
-    string(REGEX REPLACE "\\[([^]]*)\\]\\([^)]*\\)" "\\1" text "${markdown}")
-    string(REPLACE "`" "" text "${text}")
+    plain_text("${markdown}" text)
     string(REPLACE "&" "&amp;" text "${text}")
     string(REPLACE "<" "&lt;" text "${text}")
     string(REPLACE ">" "&gt;" text "${text}")
@@ -49,18 +49,8 @@ macro(end_release)
     endif()
 endmacro()
 
-# Line by line without CMake lists: a line may hold a ';' or an unmatched '['.
 while(NOT text STREQUAL "")
-    string(FIND "${text}" "\n" end)
-    if(end EQUAL -1)
-        set(line "${text}")
-        set(text "")
-    else()
-        string(SUBSTRING "${text}" 0 ${end} line)
-        math(EXPR next "${end} + 1")
-        string(SUBSTRING "${text}" ${next} -1 text)
-    endif()
-
+    take_line(text line)
     if(line MATCHES "^## \\[([0-9][^]]*)\\] - ([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])")
         end_release()
         string(APPEND releases

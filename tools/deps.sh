@@ -17,6 +17,7 @@ packages=(
     clang-14 libclang-rt-14-dev    # the fuzzers (libFuzzer) and their sanitizers
     desktop-file-utils appstream   # check the desktop entry and the AppStream metadata
     dpkg-dev file                  # cpack -G DEB: the package's library dependencies
+    lintian                        # checks the package as Debian would
     libcli11-dev nlohmann-json3-dev  # kestrivo-cli: its arguments and its JSON
     zlib1g-dev libz-mingw-w64-dev  # kestrivo-cli: the CRC-32 of BPS patches, also for Windows
 )

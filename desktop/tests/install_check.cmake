@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DKESTRIVO_APP_ID=<id> -P install_check.cmake
+# cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<sources> -DPREFIX=<empty folder> -DKESTRIVO_APP_ID=<id>
+#       -P install_check.cmake
 #
 # Installs the build into a fresh prefix and compares the files there with the layout that the
 # program, the desktop and the package expect.
@@ -16,6 +17,8 @@ set(expected
     bin/kestrivo
     bin/kestrivo-cli
     share/applications/${KESTRIVO_APP_ID}.desktop
+    share/doc/kestrivo/changelog.gz
+    share/doc/kestrivo/copyright
     share/icons/hicolor/128x128/apps/${KESTRIVO_APP_ID}.png
     share/icons/hicolor/16x16/apps/${KESTRIVO_APP_ID}.png
     share/icons/hicolor/256x256/apps/${KESTRIVO_APP_ID}.png
@@ -45,3 +48,23 @@ foreach(size 16 32 48 64 128 256)
         message(FATAL_ERROR "The ${size}x${size} icon is ${width}x${height}.")
     endif()
 endforeach()
+
+# The licence: in the copyright file in Debian's form, with the copyright line and text of LICENSE,
+# and named in the metadata.
+file(READ "${PREFIX}/share/doc/kestrivo/copyright" copyright)
+file(STRINGS "${SOURCE_DIR}/LICENSE" holder REGEX "^Copyright \\(c\\) ")
+string(REPLACE "Copyright (c) " "Copyright: " holder "${holder}")
+foreach(part
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+        "\nFiles: *\n${holder}\nLicense: Expat\n Permission is hereby granted"
+        "\n .\n THE SOFTWARE IS PROVIDED \"AS IS\"")
+    string(FIND "${copyright}" "${part}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "The copyright file lacks \"${part}\":\n${copyright}")
+    endif()
+endforeach()
+file(READ "${PREFIX}/share/metainfo/${KESTRIVO_APP_ID}.metainfo.xml" metainfo)
+string(FIND "${metainfo}" "<project_license>MIT</project_license>" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "The metadata names no MIT licence.")
+endif()

@@ -21,6 +21,8 @@ foreach(file
         ./usr/bin/kestrivo-cli
         ./usr/share/kestrivo/pokemon.ini
         ./usr/share/applications/${KESTRIVO_APP_ID}.desktop
+        ./usr/share/doc/kestrivo/changelog.gz
+        ./usr/share/doc/kestrivo/copyright
         ./usr/share/metainfo/${KESTRIVO_APP_ID}.metainfo.xml
         ./usr/share/icons/hicolor/16x16/apps/${KESTRIVO_APP_ID}.png
         ./usr/share/icons/hicolor/256x256/apps/${KESTRIVO_APP_ID}.png)
