@@ -7,7 +7,7 @@
 # The "[Unreleased]" part is no release yet.
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ChangelogLines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/TextLines.cmake)
 
 file(READ "${CHANGELOG}" text)
 

@@ -8,7 +8,7 @@
 # are wrapped to fit Debian's 80 columns.
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ChangelogLines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/TextLines.cmake)
 
 file(READ "${CHANGELOG}" text)
 

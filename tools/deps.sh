@@ -18,6 +18,8 @@ packages=(
     desktop-file-utils appstream   # check the desktop entry and the AppStream metadata
     dpkg-dev file                  # cpack -G DEB: the package's library dependencies
     lintian                        # checks the package as Debian would
+    groff-base man-db              # check the manual pages
+    bash-completion                # finds the completion of kestrivo-cli in its test
     libcli11-dev nlohmann-json3-dev  # kestrivo-cli: its arguments and its JSON
     zlib1g-dev libz-mingw-w64-dev  # kestrivo-cli: the CRC-32 of BPS patches, also for Windows
 )

@@ -12,9 +12,9 @@ namespace kestrivo::windows {
 
 namespace {
 
-// The manual page is made from this text: the lines under "Aufruf:" are its synopsis, each line
-// of the two-column list an option (or, without a dash, an argument), and the paragraph
-// "Exit-Status:" its exit statuses.
+// The manual page is made from this text when the program is built (doc/help_text.cmake): the
+// lines under "Aufruf:" are its synopsis, each line of the two-column list an option (or, without
+// a dash, an argument), and the paragraph "Exit-Status:" its exit statuses.
 constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo [ROM]

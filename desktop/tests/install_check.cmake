@@ -17,6 +17,7 @@ set(expected
     bin/kestrivo
     bin/kestrivo-cli
     share/applications/${KESTRIVO_APP_ID}.desktop
+    share/bash-completion/completions/kestrivo-cli
     share/doc/kestrivo/changelog.gz
     share/doc/kestrivo/copyright
     share/icons/hicolor/128x128/apps/${KESTRIVO_APP_ID}.png
@@ -26,6 +27,8 @@ set(expected
     share/icons/hicolor/48x48/apps/${KESTRIVO_APP_ID}.png
     share/icons/hicolor/64x64/apps/${KESTRIVO_APP_ID}.png
     share/kestrivo/pokemon.ini
+    share/man/man1/kestrivo-cli.1.gz
+    share/man/man1/kestrivo.1.gz
     share/metainfo/${KESTRIVO_APP_ID}.metainfo.xml
 )
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")

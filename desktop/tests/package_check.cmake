@@ -2,7 +2,8 @@
 #       -P package_check.cmake
 #
 # Makes the Debian package as `cpack -G DEB` does, and checks that it holds the installed tree under
-# /usr and depends on what the program needs at run time.
+# /usr, depends on what the program needs at run time, and passes lintian without an error or a
+# warning.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -20,7 +21,10 @@ foreach(file
         ./usr/bin/kestrivo
         ./usr/bin/kestrivo-cli
         ./usr/share/kestrivo/pokemon.ini
+        ./usr/share/man/man1/kestrivo-cli.1.gz
+        ./usr/share/man/man1/kestrivo.1.gz
         ./usr/share/applications/${KESTRIVO_APP_ID}.desktop
+        ./usr/share/bash-completion/completions/kestrivo-cli
         ./usr/share/doc/kestrivo/changelog.gz
         ./usr/share/doc/kestrivo/copyright
         ./usr/share/metainfo/${KESTRIVO_APP_ID}.metainfo.xml
@@ -39,3 +43,14 @@ foreach(needed libqt6widgets6 libqt6gui6 libqt6core6 qt6-translations-l10n fonts
         message(FATAL_ERROR "The package does not depend on ${needed}: ${depends}")
     endif()
 endforeach()
+
+# Debian's own checks, as a distribution would run them; lintian's exit status counts warnings too.
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+    message(FATAL_ERROR "lintian is missing: tools/deps.sh installs it.")
+endif()
+execute_process(COMMAND "${LINTIAN}" --fail-on error,warning "${package}"
+                OUTPUT_VARIABLE findings ERROR_VARIABLE findings RESULT_VARIABLE failed)
+if(failed OR findings MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "lintian finds:\n${findings}")
+endif()

@@ -1,4 +1,5 @@
-# How the generators read CHANGELOG.md: line by line, and its Markdown as plain text.
+# How the generators read their sources (CHANGELOG.md, a --help): line by line, and Markdown as
+# plain text.
 
 # Takes the first line off the text in the variable named text_var, into the variable named
 # line_var. Without CMake lists: a line may hold a ';' or an unmatched '['.
