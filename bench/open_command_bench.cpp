@@ -100,6 +100,10 @@ BENCHMARK_CAPTURE(start_window, bare_window_with_text, "text")
 BENCHMARK_CAPTURE(start_window, kestrivo_form1, "form1")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The main window as it started before its icons were read on first use, in the same run.
+BENCHMARK_CAPTURE(start_window, kestrivo_form1_icons_read_at_once, "form1_icons_at_once")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // Starts one window and ends as soon as it is on the screen, so that the start-up benchmark can
 // time and weigh the whole process: "bare" is an empty Qt window of the same size, "text" the
 // same with one line of text (the cost of the first font), "form1" the main window as the
-// program starts it. Given a second argument, it writes its peak memory in KiB to that file: the
+// program starts it, and "form1_icons_at_once" the same with the pictures of its title bar icon
+// and of the menu bar's extension arrow read before it shows, as the start did before they were
+// read on first use. Given a second argument, it writes its peak memory in KiB to that file: the
 // peak the parent sees through wait4 starts from the parent's own, which the spawn carried over.
 #include <QApplication>
 #include <QLabel>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <cstring>
@@ -33,13 +36,19 @@ int main(int argc, char* argv[]) {
     const char* peak_file = argc > 2 ? argv[2] : nullptr;
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
-    if (std::strcmp(which, "form1") != 0) {
+    if (std::strncmp(which, "form1", 5) != 0) {
         window = std::make_unique<QWidget>();
         window->resize(560, 349);
         if (std::strcmp(which, "text") == 0) new QLabel(QStringLiteral("Keins"), window.get());
     } else {
         kestrivo::windows::prepare_application(app);
         window = std::make_unique<kestrivo::windows::Form1>();
+        if (std::strcmp(which, "form1_icons_at_once") == 0) {
+            window->windowIcon().availableSizes();
+            QApplication::style()
+                ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, window.get())
+                .availableSizes();
+        }
     }
     window->show();
     // Done once the window is exposed and its first frame has been painted.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "windows/lazy_icon.h"
 #include "windows/link_label.h"
 #include "windows/list_box.h"
 
@@ -95,7 +96,7 @@ void make_fixed_window(QWidget* window, const char* name, const char* caption, c
                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint);
     window->setWindowTitle(QString::fromUtf8(caption));
-    window->setWindowIcon(QIcon(QString::fromUtf8(icon)));
+    window->setWindowIcon(lazy_icon([file = QString::fromUtf8(icon)] { return QIcon(file); }));
     window->setFont(font_of(plain));
 }
 
