@@ -13,7 +13,8 @@ namespace kestrivo::bench {
 
 // A sparse ROM image of `size` bytes under the temporary folder: the header's title and code,
 // the game's starter function at `function` with its word naming `table`, the call that gives
-// the level at `level_call`, and Treecko, Torchic and Mudkip in that table.
+// the level at `level_call`, the first battle's code where Ruby and Sapphire keep it, and Treecko,
+// Torchic and Mudkip in that table.
 inline std::filesystem::path synthetic_rom(std::string_view name, std::string_view title,
                                            std::string_view code, std::uint64_t size,
                                            std::optional<std::uint32_t> function,
@@ -48,6 +49,11 @@ inline std::filesystem::path synthetic_rom(std::string_view name, std::string_vi
             const std::uint32_t address = rom::cartridge_base + table;
             for (int shift = 0; shift < 32; shift += 8) out.put(static_cast<char>(address >> shift));
         }
+        // Poochyena at level 2, in the retail form.
+        out.seekp(0x0B8EC);
+        const unsigned char battle[] = {143,  0x21, 0x49, 0x00, 0x00, 0x95, 0x01, 0x95, 0x02,
+                                        0x95, 0x03, 0x95, 0x20, 0x1C, 2,    0x22, 0x20, 0x23};
+        out.write(reinterpret_cast<const char*>(battle), sizeof battle);
         out.seekp(table);
         const char starters[] = {21, 1, 24, 1, 27, 1};
         out.write(starters, sizeof starters);

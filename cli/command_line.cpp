@@ -17,16 +17,22 @@ namespace {
 constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo-cli show [--json] ROM...
-  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--patch DATEI]
+  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]
+                   [--opponent-level N] [--patch DATEI]
   kestrivo-cli --help | --version
 
-Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd
-und ihr Level.
+Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd,
+ihr Level und den ersten Gegner.
 
-  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter und Level
+  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter, Level
+                   und den ersten Gegner
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
   --level N        set: schreibt auch das Level der Starter (1 bis 100)
+  --opponent SPECIES
+                   set: schreibt auch das Pokémon des ersten Kampfes (0 bis 510)
+  --opponent-level N
+                   set: schreibt auch das Level des ersten Gegners (1 bis 100)
   --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
   --species DATEI  die Liste der Namen; sonst die pokemon.ini des Fensters
   -h, --help       zeigt diese Hilfe
@@ -48,7 +54,12 @@ std::string german_parse_error(const CLI::ParseError& error, const std::vector<s
                 return "Nach " + std::string(option) + " fehlt der Dateiname.";
             }
         }
-        if (!args.empty() && args.back() == "--level") return "Nach --level fehlt die Zahl.";
+        for (const std::string_view option : {"--level", "--opponent-level"}) {
+            if (!args.empty() && args.back() == option) {
+                return "Nach " + std::string(option) + " fehlt die Zahl.";
+            }
+        }
+        if (!args.empty() && args.back() == "--opponent") return "Nach --opponent fehlt das Pokémon.";
         return "Eine Option hat einen Wert, den sie nicht nimmt, oder ihr fehlt einer.";
     }
     return "Der Aufruf ist ungültig.";
@@ -76,6 +87,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         set->add_option("--patch", patch)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::Option* level_option =
         set->add_option("--level", level)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string opponent;
+    std::string opponent_level;
+    CLI::Option* opponent_option = set->add_option("--opponent", opponent)
+                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* opponent_level_option =
+        set->add_option("--opponent-level", opponent_level)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CLI::App* command : {show, set}) {
         command->set_help_flag();
         command->allow_extras();
@@ -95,6 +113,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     if (species_option->count() > 0) options.species_file = species_file;
     if (patch_option->count() > 0) options.patch = patch;
     if (level_option->count() > 0) options.level = level;
+    if (opponent_option->count() > 0) options.opponent = opponent;
+    if (opponent_level_option->count() > 0) options.opponent_level = opponent_level;
     if (show->parsed()) options.command = "show";
     if (set->parsed()) options.command = "set";
     for (CLI::App* part : {&app, show, set}) {

@@ -92,6 +92,18 @@ void place_level_call(const std::filesystem::path& file, std::uint64_t call,
     poke(file, call, level_call_bytes(call, function, level));
 }
 
+std::vector<std::uint8_t> first_battle_bytes(std::uint8_t half, std::uint8_t level) {
+    return {half, 0x21, 0x49, 0x00, 0x00, 0x95, 0x01, 0x95, 0x02,
+            0x95, 0x03, 0x95, 0x20, 0x1C, level, 0x22, 0x20, 0x23};
+}
+
+void place_retail_code(const std::filesystem::path& file, const RetailBuild& build,
+                       std::uint8_t species_half) {
+    place_starter_code(file, build.function, build.table);
+    place_level_call(file, build.level_call, build.function, 5);
+    poke(file, build.first_battle, first_battle_bytes(species_half, 2));
+}
+
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes) {
     std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);

@@ -46,6 +46,22 @@ std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t fun
 void place_level_call(const std::filesystem::path& file, std::uint64_t call,
                       std::uint64_t function, std::uint8_t level);
 
+// The first battle's code as a retail build has it: species 2 * half (lsls form), then the level.
+std::vector<std::uint8_t> first_battle_bytes(std::uint8_t half, std::uint8_t level);
+
+// A retail English build's code at its known places: the starter function naming `table`, the
+// call that gives level 5, and the first battle with the given species half (143: Poochyena).
+struct RetailBuild {
+    std::uint64_t function;
+    std::uint32_t table;
+    std::uint64_t level_call;
+    std::uint64_t first_battle;
+};
+inline constexpr RetailBuild ruby_1_0{0x109E50, 0x3F76C4, 0x8219A, 0x0B8EC};
+inline constexpr RetailBuild emerald_1_0{0x133EDC, 0x5B1DF8, 0xB116A, 0x32706};
+void place_retail_code(const std::filesystem::path& file, const RetailBuild& build,
+                       std::uint8_t species_half = 143);
+
 // Puts bytes at an offset of an existing file.
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes);

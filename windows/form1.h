@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "rom/header.h"
+#include "rom/places.h"
 #include "windows/common_dialog.h"
 #include "windows/form1_layout.h"
 #include "windows/warning_box.h"
@@ -65,7 +65,7 @@ class Form1 final : public QMainWindow {
 
     void load_rom_click();
     void open_rom(bool ask);
-    void show_header(const rom::Header& header);
+    void show_header(const rom::Identity& rom);
     void save_rom_click();
     void refuse_save(const QString& reason);
 
@@ -79,10 +79,12 @@ class Form1 final : public QMainWindow {
     std::filesystem::path species_file_;
 
     // The ROM whose header and starters the window shows, and what it was identified as (with
-    // where its starter table lies); set anew by every open that gets as far as opening a file.
-    // A save writes only into a file that is still identified the same way.
+    // where its places lie); set anew by every open that gets as far as opening a file. A save
+    // writes only into a file that is still identified the same way.
     std::optional<QString> shown_rom_;
-    std::optional<rom::Header> shown_header_;
+    std::optional<rom::Identity> shown_;
+    // The level as read: a save writes the level only where the field no longer shows it.
+    std::optional<QString> shown_level_;
 };
 
 }  // namespace kestrivo::windows

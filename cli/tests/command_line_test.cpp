@@ -26,6 +26,7 @@ constexpr std::uint32_t level_rom_function = 0x1000;
 constexpr std::uint32_t level_rom_call = 0x2000;
 constexpr std::uint32_t level_rom_level = level_rom_call + rom::level_after_call;
 constexpr std::uint32_t level_rom_table = 0x3000;
+constexpr std::uint32_t level_rom_battle = 0x4000;  // Poochyena at level 2
 
 struct Outcome {
     int status;
@@ -45,6 +46,8 @@ class CommandLine : public ::testing::Test {
         kestrivo::testing::place_starter_code(leveled, level_rom_function, level_rom_table);
         kestrivo::testing::place_level_call(leveled, level_rom_call, level_rom_function, 5);
         kestrivo::testing::poke(leveled, level_rom_table, hoenn_starters);
+        kestrivo::testing::poke(leveled, level_rom_battle,
+                                kestrivo::testing::first_battle_bytes(143, 2));
         leveled_bytes = kestrivo::testing::read_bytes(leveled);
     }
 
@@ -112,7 +115,7 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
     const Case cases[] = {
         {{"--help"},
          done,
-         "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--patch DATEI]"},
+         "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]"},
         {{"show", "--help"}, done, "Aufruf:"},
         {{"--version"}, done, "kestrivo-cli 0.1.0\n"},
         {{}, usage_error, "Es fehlt ein Befehl"},
@@ -153,7 +156,7 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
         // The level of a ROM whose level byte was not found: not even the table is written.
         {{"set", "{dir}/rom.gba", "1", "2", "3", "--level", "5"},
          rom_unusable,
-         "In dieser ROM wurde kein Level gefunden. Es wurde nichts geschrieben."},
+         "In dieser ROM wurde kein Level gefunden. Es wurde nichts gespeichert."},
         {{"set", "{dir}/rom.gba", "1", "2", "3", "--level", "5", "--patch", "{dir}/s.ips"},
          rom_unusable,
          "kein Level gefunden"},
@@ -203,6 +206,7 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 2: 280 Torchic\n",
         "Starter 3: 512\n",
         "Level:     keins\n",
+        "Erster Gegner: keiner\n",
         "\n",
         "Datei:     " + folder + "/missing.gba\n",
         "\n",
@@ -221,6 +225,7 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 2: 280 Torchic\n",
         "Starter 3: 283 Mudkip\n",
         "Level:     5\n",
+        "Erster Gegner: 286 Poochyena, Level 2\n",
     };
     std::string lines;
     for (const std::string& line : expected) lines += line;
@@ -242,18 +247,18 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
          "table_offset": 4159172,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": null},
+         "level": null, "first_battle": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
-         "table_offset": null, "starters": null, "level": null,
+         "table_offset": null, "starters": null, "level": null, "first_battle": null,
          "error": "Die Datei konnte nicht geöffnet werden."},
         {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
-         "table_offset": null, "starters": null, "level": null,
+         "table_offset": null, "starters": null, "level": null, "first_battle": null,
          "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
         {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
          "table_offset": 12288,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": 5}
+         "level": 5, "first_battle": {"value": 286, "name": "Poochyena", "level": 2}}
     ])");
     for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
     EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
@@ -452,16 +457,16 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(err.str(), "kestrivo-cli: Die Ausgabe konnte nicht geschrieben werden.\n");
 }
 
-TEST_F(CommandLine, ALevelNotWrittenSaysTheStartersAreIn) {
+TEST_F(CommandLine, ALevelNotWrittenTakesTheStartersBackToo) {
     kestrivo::testing::FaultyFileSystem files;
     files.fail({Call::write, 2});  // the six bytes go through, the level byte does not
     const Outcome outcome = run({"set", "{dir}/level.gba", "1", "2", "3", "--level", "42"});
     EXPECT_EQ(outcome.status, write_failed);
-    EXPECT_NE(outcome.err.find("Die neuen Starter stehen in der Datei, das Level konnte aber "
-                               "nicht geschrieben werden."),
+    EXPECT_NE(outcome.err.find("level.gba: Die Datei konnte nicht geschrieben werden. Es wurde "
+                               "nichts gespeichert."),
               std::string::npos)
         << outcome.err;
-    EXPECT_EQ(outcome.err.find("nichts geschrieben"), std::string::npos);
+    expect_nothing_written();
 }
 
 TEST_F(CommandLine, AFailedFlushSaysTheStartersMayNotBeOnTheDisk) {

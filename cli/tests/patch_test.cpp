@@ -117,7 +117,7 @@ TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheChangedRom) {
     }
     const rom::Result<BpsSource> past_end = read_bps_source(*file, table_at(size - 5));
     ASSERT_FALSE(past_end);
-    EXPECT_EQ(past_end.failure(), rom::Failure::table_past_end);
+    EXPECT_EQ(past_end.failure(), rom::Failure::place_past_end);
 }
 
 TEST(WriteWholeFile, ReplacesTheFileThroughANewOne) {

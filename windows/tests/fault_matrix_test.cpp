@@ -9,7 +9,7 @@
 #include "faulty_file_system.h"
 #include "form1_fixture.h"
 #include "rom/species_file.h"
-#include "rom/starter_table.h"
+#include "rom/slot_rule.h"
 
 namespace kestrivo::windows {
 namespace {
@@ -229,7 +229,8 @@ TEST_F(FaultMatrix, SaveIntoARomThatChangedOnDiskSaysWhyAndChangesNothing) {
         {"deleted", [](const auto& file) { std::filesystem::remove(file); },
          "Die Datei konnte nicht geöffnet werden."},
         {"truncated", [](const auto& file) { std::filesystem::resize_file(file, 0x1000); },
-         "Die Datei ist zu kurz für die Starter-Tabelle."},
+         "Die Datei wurde seit dem Lesen verändert; sie ist nicht mehr dieselbe ROM. Bitte die "
+         "ROM neu öffnen."},
         {"replaced by a folder",
          [](const auto& file) {
              std::filesystem::remove(file);

@@ -119,7 +119,7 @@ TEST_F(Form1Test, WithoutSpeciesFileTheListsStayEmpty) {
     }
 }
 
-TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
+TEST_F(Form1Test, UnknownRomAfterAKnownOneClearsText7AndIsNeverWritten) {
     open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
     const auto other = rom("other.gba", "POKEMON FIRE", "BPRE", ruby_e_table, {5, 0, 6, 0, 7, 0});
     const Bytes before = testing::read_bytes(other);
@@ -127,7 +127,8 @@ TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
 
     EXPECT_EQ(text("Label2"), "POKEMON FIRE");
     EXPECT_EQ(text("Label7"), "BPRE");
-    EXPECT_EQ(text("Text7"), "4159172");
+    // No table: the offset of the ROM before is not this one's.
+    EXPECT_EQ(text("Text7"), "");
     EXPECT_EQ(list(1)->count(), species_count);
     EXPECT_EQ(positions(), (std::vector<int>{-1, -1, -1}));
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
@@ -257,7 +258,7 @@ TEST_F(Form1Test, RevisionWithoutItsOwnTableIsShownButNotRead) {
     const Bytes before = testing::read_bytes(file);
     open(file);
     EXPECT_EQ(text("Label7"), "Japanisch");
-    EXPECT_EQ(text("Text7"), "Text7");
+    EXPECT_EQ(text("Text7"), "");
     EXPECT_EQ(list(1)->count(), species_count);
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
     list(1)->set_position(1);
@@ -301,8 +302,8 @@ TEST_F(Form1Test, NameOfAMissingFileCreatesNothing) {
 // new ROM at the same path keeps its table elsewhere, so nothing may be written into it.
 TEST_F(Form1Test, SaveWritesOnlyIntoTheRomThatIsShown) {
     const QString changed = QStringLiteral(
-        "Die Datei wurde seit dem Öffnen verändert; sie ist nicht mehr die angezeigte ROM. Bitte "
-        "die ROM neu öffnen.\nEs wurde nichts gespeichert.");
+        "Die Datei wurde seit dem Lesen verändert; sie ist nicht mehr dieselbe ROM. Bitte die ROM "
+        "neu öffnen.\nEs wurde nichts gespeichert.");
     struct Case {
         const char* what;
         std::function<void(const std::filesystem::path&)> change;
@@ -317,10 +318,9 @@ TEST_F(Form1Test, SaveWritesOnlyIntoTheRomThatIsShown) {
         {"replaced by another revision",
          [](const auto& file) { testing::make_rom(file, "POKEMON RUBY", "AXVE", 1, 0x400000); },
          changed, true},
+        // Its table no longer lies inside the file: it is no longer the ROM shown.
         {"cut short before the table",
-         [](const auto& file) { std::filesystem::resize_file(file, ruby_e_table + 5); },
-         QStringLiteral("Die Datei ist zu kurz für die Starter-Tabelle.\nEs wurde nichts "
-                        "gespeichert."),
+         [](const auto& file) { std::filesystem::resize_file(file, ruby_e_table + 5); }, changed,
          true},
         {"deleted", [](const auto& file) { std::filesystem::remove(file); },
          QStringLiteral("Die Datei konnte nicht geöffnet werden.\nEs wurde nichts gespeichert."),
