@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -65,8 +66,12 @@ std::string german_parse_error(const CLI::ParseError& error, const std::vector<s
     return "Der Aufruf ist ungültig.";
 }
 
-std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err) {
+std::optional<Options> parse_options(const std::vector<std::string>& all, std::ostream& err) {
     Options options;
+    // Everything after the first "--" is an operand, wherever it stands: the parser alone would
+    // take it so only before the first operand.
+    const auto end_of_options = std::find(all.begin(), all.end(), "--");
+    const std::vector<std::string> args(all.begin(), end_of_options);
     CLI::App app;
     app.set_help_flag();  // the help text is our own, in German
     // GNU-style options only: on Windows CLI11 would take a path such as "/roms/a.gba" for an
@@ -115,11 +120,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     if (level_option->count() > 0) options.level = level;
     if (opponent_option->count() > 0) options.opponent = opponent;
     if (opponent_level_option->count() > 0) options.opponent_level = opponent_level;
+    if (end_of_options != all.end()) {
+        options.operands.insert(options.operands.end(), end_of_options + 1, all.end());
+    }
     if (show->parsed()) options.command = "show";
     if (set->parsed()) options.command = "set";
     for (CLI::App* part : {&app, show, set}) {
         for (const std::string& extra : part->remaining()) {
-            if (extra != "--") options.unknown.push_back(extra);
+            options.unknown.push_back(extra);
         }
     }
     return options;

@@ -83,8 +83,10 @@ class Form1 final : public QMainWindow {
     // writes only into a file that is still identified the same way.
     std::optional<QString> shown_rom_;
     std::optional<rom::Identity> shown_;
-    // The level as read: a save writes the level only where the field no longer shows it.
+    // The levels and the opponent as read: a save writes each only where the user changed it.
     std::optional<QString> shown_level_;
+    int shown_opponent_ = -1;
+    std::optional<QString> shown_opponent_level_;
 };
 
 }  // namespace kestrivo::windows

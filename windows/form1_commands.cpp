@@ -1,5 +1,6 @@
 // The open and save commands of the File menu.
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -67,12 +68,18 @@ void Form1::open_rom(bool ask) {
     shown_rom_ = path;
     shown_.reset();
     shown_level_.reset();
+    shown_opponent_ = -1;
+    shown_opponent_level_.reset();
 
     for (ListBox* list : lists) list->setEnabled(true);
     for (ListBox* list : lists) list->clear();
     // The level field belongs to the ROM shown: empty and closed until this one's level is read.
     ui_.Text8->clear();
     ui_.Text8->setEnabled(false);
+    ui_.Combo1->clear();
+    ui_.Combo1->setEnabled(false);
+    ui_.Text9->clear();
+    ui_.Text9->setEnabled(false);
     ui_.Label2->clear();
     ui_.Label7->clear();
 
@@ -103,10 +110,22 @@ void Form1::open_rom(bool ask) {
         fields[k]->setText(QString::fromStdString(table[k]));
     }
 
-    if (!values->level) return;
-    shown_level_ = QString::number(*values->level);
-    ui_.Text8->setText(*shown_level_);
-    ui_.Text8->setEnabled(true);
+    if (values->level) {
+        shown_level_ = QString::number(*values->level);
+        ui_.Text8->setText(*shown_level_);
+        ui_.Text8->setEnabled(true);
+    }
+    if (values->opponent && values->opponent_level) {
+        ui_.Combo1->addItems(names);
+        // A species without a position shows none, and stays as it is unless the user picks one.
+        shown_opponent_ = opponent_position(*values->opponent).value_or(-1);
+        if (shown_opponent_ >= ui_.Combo1->count()) shown_opponent_ = -1;
+        ui_.Combo1->setCurrentIndex(shown_opponent_);
+        ui_.Combo1->setEnabled(true);
+        shown_opponent_level_ = QString::number(*values->opponent_level);
+        ui_.Text9->setText(*shown_opponent_level_);
+        ui_.Text9->setEnabled(true);
+    }
 }
 
 void Form1::show_header(const rom::Identity& rom) {
@@ -136,6 +155,14 @@ void Form1::save_rom_click() {
     // a stored level the game does not know (a hack's 0 or 200) stays as it is.
     if (ui_.Text8->isEnabled() && ui_.Text8->text() != shown_level_) {
         chosen.level = ui_.Text8->text().toStdString();
+    }
+    // The first battle alike: an opponent the user did not change is not written at all.
+    if (ui_.Combo1->isEnabled() && ui_.Combo1->currentIndex() != shown_opponent_ &&
+        ui_.Combo1->currentIndex() >= 0) {
+        chosen.opponent = opponent_species(ui_.Combo1->currentIndex());
+    }
+    if (ui_.Text9->isEnabled() && ui_.Text9->text() != shown_opponent_level_) {
+        chosen.opponent_level = ui_.Text9->text().toStdString();
     }
     // Without a header read, there is no table to write: the save is refused for that reason.
     const rom::Status written =

@@ -10,6 +10,16 @@ std::optional<std::uint8_t> parse_level_text(std::string_view text) {
     return rom::parse_level(text);
 }
 
+std::optional<int> opponent_position(std::uint16_t species) {
+    if (species < 256) return species;
+    if (species == 256) return std::nullopt;
+    return species - 1;
+}
+
+std::uint16_t opponent_species(int position) {
+    return static_cast<std::uint16_t>(position < 256 ? position : position + 1);
+}
+
 TableTexts table_texts(const std::array<std::uint16_t, rom::starter_count>& starters) {
     TableTexts texts;
     for (std::size_t slot = 0; slot < starters.size(); ++slot) {

@@ -20,6 +20,11 @@ using TableTexts = std::array<std::string, 6>;
 // A level as a whole number from 1 to 100, the levels the game knows; none for any other text.
 std::optional<std::uint8_t> parse_level_text(std::string_view text);
 
+// The first battle's species list shows the same names as the starters' lists: position k is
+// value k up to 255 and k + 1 from 256 on, so 256 has no position.
+std::optional<int> opponent_position(std::uint16_t species);
+std::uint16_t opponent_species(int position);
+
 // The starter table's three species values as byte texts.
 TableTexts table_texts(const std::array<std::uint16_t, rom::starter_count>& starters);
 

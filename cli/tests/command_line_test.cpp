@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/commands.h"
 #include "faulty_file_system.h"
 #include "patch_reader.h"
 #include "rom/starter_code.h"
@@ -130,6 +131,27 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
          "Unbekanntes Pokémon „Treeko“. Meinten Sie Treecko"},
         {{"set", "{dir}/rom.gba", "1", "65536", "2"}, usage_error, "nicht zwischen 0 und 65535"},
         {{"set", "{dir}/rom.gba", "1", "2", "-1"}, usage_error, "nicht zwischen 0 und 65535"},
+        // After "--" everything is an operand, also after other operands.
+        {{"set", "{dir}/rom.gba", "1", "--", "-2", "3"}, usage_error, "Die Zahl -2 liegt nicht"},
+        {{"set", "{dir}/rom.gba", "--", "1", "2", "--json"},
+         usage_error,
+         "Unbekanntes Pokémon „--json“"},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent", "511"},
+         usage_error,
+         "Der erste Gegner muss ein Pokémon von 0 bis 510 sein."},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent-level", "0"},
+         usage_error,
+         "Das Level muss zwischen 1 und 100 liegen."},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent"},
+         usage_error,
+         "Nach --opponent fehlt das Pokémon."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--opponent", "Zigzagoon"},
+         rom_unusable,
+         "rom.gba: In dieser ROM wurde der erste Kampf nicht gefunden. Es wurde nichts "
+         "gespeichert."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--opponent-level", "3", "--patch", "{dir}/s.bps"},
+         rom_unusable,
+         "der erste Kampf nicht gefunden"},
         // The species file does not exist, so no name is known.
         {{"set", "{dir}/rom.gba", "1", "Torchic", "2", "--species", "{dir}/none.ini"},
          usage_error,
@@ -298,6 +320,39 @@ TEST_F(CommandLine, SetWritesTheLevelAfterTheTable) {
     EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
 }
 
+TEST_F(CommandLine, SetWritesTheFirstBattleOnlyWhereAsked) {
+    // The opponent alone: its level stays as it is, and so does the retail form's level.
+    Outcome outcome = run({"set", "{dir}/level.gba", "1", "4", "7", "--opponent", "Zigzagoon"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    std::vector<std::uint8_t> expected = leveled_bytes;
+    const std::uint8_t table[] = {1, 0, 4, 0, 7, 0};
+    std::copy(std::begin(table), std::end(table), expected.begin() + level_rom_table);
+    const std::uint8_t zigzagoon[] = {0xFF, 0x21, 0x21, 0x31};  // 255 + 33
+    std::copy(std::begin(zigzagoon), std::end(zigzagoon), expected.begin() + level_rom_battle);
+    EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
+
+    outcome = run({"set", "{dir}/level.gba", "1", "4", "7", "--opponent-level", "9"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    expected[level_rom_battle + 14] = 9;
+    EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
+    outcome = run({"show", "{dir}/level.gba"});
+    EXPECT_NE(outcome.out.find("Erster Gegner: 288 Zigzagoon, Level 9\n"), std::string::npos)
+        << outcome.out;
+}
+
+TEST_F(CommandLine, AFileShorterThanAHeaderIsSaidToBeNoRom) {
+    for (std::size_t size : {0u, 10u}) {
+        kestrivo::testing::write_bytes(dir / "tiny.gba", std::vector<std::uint8_t>(size, 0));
+        const Outcome outcome = run({"show", "{dir}/tiny.gba"});
+        EXPECT_EQ(outcome.status, rom_unusable);
+        EXPECT_NE(outcome.err.find("tiny.gba: Die Datei ist kürzer als der Kopf einer ROM; sie ist "
+                                   "keine ROM."),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.out.find("Titel"), std::string::npos) << outcome.out;
+    }
+}
+
 TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
     struct Case {
         const char* name;
@@ -308,6 +363,10 @@ TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
     const Case cases[] = {
         {"table", rom, rom_bytes, {"mudkip", "1", "treecko"}},
         {"table and level", leveled, leveled_bytes, {"mudkip", "1", "treecko", "--level", "42"}},
+        {"and the first battle",
+         leveled,
+         leveled_bytes,
+         {"1", "2", "3", "--opponent", "510", "--opponent-level", "100"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> set_rom = set_into_copy(c.rom, c.arguments);
@@ -342,9 +401,15 @@ TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
         SCOPED_TRACE(c.name);
         kestrivo::testing::make_rom(dir / "hack.gba", "POKEMON RUBY", "AXVD", 0, c.table + 0x100);
         kestrivo::testing::place_starter_code(dir / "hack.gba", 0x1000, c.table);
-        const Outcome outcome =
-            run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.ips"});
+        // A level that IPS could say is not named among what it cannot.
+        kestrivo::testing::place_level_call(dir / "hack.gba", 0x2000, 0x1000, 5);
+        const Outcome outcome = run(
+            {"set", "{dir}/hack.gba", "1", "2", "3", "--level", "9", "--patch", "{dir}/s.ips"});
         EXPECT_EQ(outcome.status, usage_error);
+        EXPECT_NE(outcome.err.find("Ein IPS-Patch kann die Starter-Tabelle bei " +
+                                   hex(c.table) + " nicht beschreiben"),
+                  std::string::npos)
+            << outcome.err;
         EXPECT_NE(outcome.err.find("BPS-Patch"), std::string::npos) << outcome.err;
         expect_nothing_written({"hack.gba"});
         EXPECT_EQ(run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.bps"}).status,

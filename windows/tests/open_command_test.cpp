@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -181,6 +182,94 @@ TEST_F(Form1Test, LevelIsShownAndSavedWithTheStarters) {
     EXPECT_FALSE(field("Text8")->isEnabled());
     action("save_rom")->trigger();
     EXPECT_TRUE(warnings->texts.isEmpty());
+}
+
+TEST_F(Form1Test, AStoredLevelTheGameDoesNotKnowIsSavedUntouched) {
+    // A hack may hold 0 or 200: the user who does not touch the level can still save.
+    for (std::uint8_t stored : {std::uint8_t{0}, std::uint8_t{200}}) {
+        SCOPED_TRACE(int{stored});
+        const auto file = rom("hack.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+        testing::place_starter_code(file, 0x109E50, ruby_e_table);
+        testing::place_level_call(file, 0x8219A, 0x109E50, stored);
+        open(file);
+        EXPECT_EQ(text("Text8"), QString::number(stored));
+        const Bytes before = testing::read_bytes(file);
+
+        warnings->texts.clear();
+        list(2)->set_position(9);
+        action("save_rom")->trigger();
+        EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join('|').toStdString();
+        Bytes expected = before;
+        expected[ruby_e_table + 2] = 9;
+        EXPECT_EQ(testing::read_bytes(file), expected);
+
+        // A level the user changed must be one the game knows.
+        field("Text8")->setText(QStringLiteral("101"));
+        action("save_rom")->trigger();
+        ASSERT_EQ(warnings->texts.size(), 1);
+        EXPECT_EQ(testing::read_bytes(file), expected);
+    }
+}
+
+TEST_F(Form1Test, TheFirstBattleIsShownChangedAndSavedOnlyWhereChanged) {
+    constexpr std::uint64_t battle = 0x0B8EC;
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    testing::place_retail_code(file, testing::ruby_1_0);  // Poochyena, 286, at level 2
+    open(file);
+    auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    ASSERT_TRUE(combo->isEnabled());
+    EXPECT_EQ(combo->count(), species_count);
+    EXPECT_EQ(combo->currentText(), "S285");
+    EXPECT_EQ(text("Text9"), "2");
+    EXPECT_TRUE(field("Text9")->isEnabled());
+
+    // Untouched, the retail form stays as it is.
+    const Bytes before = testing::read_bytes(file);
+    list(1)->set_position(7);
+    action("save_rom")->trigger();
+    Bytes expected = before;
+    expected[ruby_e_table] = 7;
+    EXPECT_EQ(testing::read_bytes(file), expected);
+
+    for (const char* bad : {"0", "101", ""}) {
+        warnings->texts.clear();
+        field("Text9")->setText(QString::fromLatin1(bad));
+        action("save_rom")->trigger();
+        ASSERT_EQ(warnings->texts.size(), 1) << bad;
+        EXPECT_EQ(warnings->texts[0],
+                  "Das Level muss zwischen 1 und 100 liegen.\nEs wurde nichts gespeichert.");
+        EXPECT_EQ(testing::read_bytes(file), expected);
+    }
+
+    warnings->texts.clear();
+    combo->setCurrentIndex(509);  // value 510, the highest the code can give
+    field("Text9")->setText(QStringLiteral("7"));
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty());
+    const std::uint8_t written[] = {0xFF, 0x21, 0xFF, 0x31};
+    std::copy(std::begin(written), std::end(written), expected.begin() + battle);
+    expected[battle + 14] = 7;
+    EXPECT_EQ(testing::read_bytes(file), expected);
+
+    // Opened again, it is found in its new form.
+    open(file);
+    EXPECT_EQ(combo->currentText(), "S509");
+    EXPECT_EQ(text("Text9"), "7");
+
+    // Species 256 has no place in the list: nothing is selected, and nothing written for it.
+    testing::poke(file, battle, {0xFF, 0x21, 0x01, 0x31});
+    open(file);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    const Bytes with_256 = testing::read_bytes(file);
+    action("save_rom")->trigger();
+    EXPECT_EQ(testing::read_bytes(file), with_256);
+
+    // A ROM without the first battle: the fields stay empty and closed.
+    open(rom("other.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(text("Text9"), "");
+    EXPECT_FALSE(field("Text9")->isEnabled());
 }
 
 // Every language and Emerald: the table and the level are where the game's own code says,
