@@ -46,6 +46,33 @@ std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t fun
 void place_level_call(const std::filesystem::path& file, std::uint64_t call,
                       std::uint64_t function, std::uint8_t level);
 
+// The retail starters, Treecko, Torchic and Mudkip, and their second forms.
+inline constexpr std::uint16_t treecko = 277, grovyle = 278, torchic = 280, combusken = 281,
+                               mudkip = 283, marshtomp = 284;
+
+// Puts trainer `number` of the trainer table at `table`: its party flags, party size, and the
+// party's place (a file offset, stored as its bus address).
+void place_trainer(const std::filesystem::path& file, std::uint64_t table, std::uint16_t number,
+                   std::uint8_t flags, std::uint8_t size, std::uint64_t party);
+
+// Puts a party member's level and species at `at`.
+void place_member(const std::filesystem::path& file, std::uint64_t at, std::uint8_t level,
+                  std::uint16_t species);
+
+// Makes `target` the first evolution of `species` (by level 16) in the evolution table at `table`.
+void place_evolution(const std::filesystem::path& file, std::uint64_t table, std::uint16_t species,
+                     std::uint16_t target);
+
+// Gives a ROM of the game with this code the rival's parties as a retail ROM has them: each rival
+// trainer of both copies a party of two short members from `parties` on, in the order of the
+// game's battles, Brendan before May, the player's slots in order; the last member is the retail
+// starter line's first or second form, as the battle has it. Treecko, Torchic and Mudkip evolve in
+// the evolution table. Gives the offsets of the last members' species, in that order.
+std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
+                                              std::string_view game_code,
+                                              std::uint64_t trainer_table,
+                                              std::uint64_t evolution_table, std::uint64_t parties);
+
 // Puts bytes at an offset of an existing file.
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes);
