@@ -511,6 +511,22 @@ TEST(RivalPlaces, APartySharedBySlotsThatWouldNeedTwoSpeciesIsLeftAlone) {
                                      {"Route 103", 526, false, 1, RivalProblem::shared_party},
                                  }));
     EXPECT_EQ(rival->places.size(), 22u);
+
+    // The same slot, but species bytes one byte apart: no two writes could both hold. Species 257
+    // reads the same from either place.
+    make_ruby(file);
+    testing::poke(file, at[route_103_brendan_0], {0x01, 0x01, 0x01});
+    testing::place_trainer(file, trainer_table, 532, 0, 2, route_103_brendan_0_party + 1);
+    rival = find(file, "AXVE", {treecko, 257, mudkip});
+    ASSERT_TRUE(rival.ok());
+    std::vector<RivalLeftAlone> shared;
+    for (const RivalLeftAlone& left : rival->left_alone) {
+        if (left.why == RivalProblem::shared_party) shared.push_back(left);
+    }
+    EXPECT_EQ(shared, (std::vector<RivalLeftAlone>{
+                          {"Route 103", 523, false, 0, RivalProblem::shared_party},
+                          {"Route 103", 532, true, 0, RivalProblem::shared_party},
+                      }));
 }
 
 TEST(RivalPlaces, AFailingReadIsAFailure) {
