@@ -41,8 +41,9 @@ Result<std::variant<LastMember, RivalProblem>> read_last_member(File& rom, std::
     using Found = std::variant<LastMember, RivalProblem>;
     const std::uint64_t record =
         std::uint64_t{trainer_table} + std::uint64_t{trainer} * trainer_size;
-    if (record + trainer_size > reachable_end(file_size))
+    if (record + trainer_size > reachable_end(file_size)) {
         return Found{RivalProblem::trainer_outside_table};
+    }
     std::array<std::uint8_t, trainer_size> bytes{};
     if (Status read = rom.read_at(record, bytes); !read) return read.failure();
 
@@ -57,7 +58,7 @@ Result<std::variant<LastMember, RivalProblem>> read_last_member(File& rom, std::
     if (!party) return Found{RivalProblem::party_outside_file};
 
     const std::uint64_t last = *party + (size - 1) * member_size;
-    std::array<std::uint8_t, member_species_at + 2> member{};
+    std::array<std::uint8_t, member_species_at + species_size> member{};
     if (Status read = rom.read_at(last, member); !read) return read.failure();
     return Found{LastMember{static_cast<std::uint32_t>(last + member_species_at),
                             little_endian_halfword(&member[member_species_at]),
@@ -65,7 +66,7 @@ Result<std::variant<LastMember, RivalProblem>> read_last_member(File& rom, std::
 }
 
 bool overlap(const RivalPlace& a, const RivalPlace& b) {
-    return a.species_at < b.species_at + 2 && b.species_at < a.species_at + 2;
+    return a.species_at < b.species_at + species_size && b.species_at < a.species_at + species_size;
 }
 
 // Places whose species bytes are also another place's could not take both new values, unless both

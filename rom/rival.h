@@ -45,6 +45,7 @@ inline constexpr std::size_t short_member_size = 8;
 inline constexpr std::size_t long_member_size = 16;
 inline constexpr std::size_t member_level_at = 2;    // u8
 inline constexpr std::size_t member_species_at = 4;  // u16
+inline constexpr std::size_t species_size = 2;
 
 // The evolution table: for each species five entries of {u16 method, u16 parameter, u16 target,
 // u16 padding}; method 0 is no entry.
