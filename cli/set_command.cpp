@@ -92,6 +92,7 @@ std::string_view place_name(rom::PlaceKind kind) {
         case rom::PlaceKind::level: return "das Level";
         case rom::PlaceKind::opponent: return "den ersten Gegner";
         case rom::PlaceKind::opponent_level: return "das Level des ersten Gegners";
+        case rom::PlaceKind::rival: return "ein Team des Rivalen";
     }
     return "eine Stelle";
 }

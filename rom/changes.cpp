@@ -69,6 +69,19 @@ Result<ChangeList> make_changes(const Identity& identity, const StarterValues& c
     return list;
 }
 
+Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
+                                           const StarterValues& chosen) {
+    Result<ChangeList> list = make_changes(identity, chosen);
+    if (!list || identity.rival.places.empty() || !identity.places.evolution_table) return list;
+    Result<std::uint64_t> size = rom.size();
+    if (!size) return size.failure();
+    Result<std::vector<Change>> rival = rival_changes(
+        rom, *size, *identity.places.evolution_table, identity.rival, chosen.starters);
+    if (!rival) return rival.failure();
+    list->changes.insert(list->changes.end(), rival->begin(), rival->end());
+    return list;
+}
+
 Status write_changes(File& rom, std::span<const Change> changes) {
     Result<std::uint64_t> size = rom.size();
     if (!size) return size.failure();

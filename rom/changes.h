@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "change.h"
 #include "file.h"
 #include "places.h"
 
@@ -28,17 +29,6 @@ struct StarterValues {
 // Reads what the ROM holds at the places found in it. The starter table must be among them.
 Result<StarterValues> read_values(File& rom, const Places& places);
 
-// What a place holds, for messages that name it.
-enum class PlaceKind { starters, level, opponent, opponent_level };
-
-// New bytes for one place.
-struct Change {
-    PlaceKind kind;
-    std::uint32_t offset;
-    std::vector<std::uint8_t> bytes;
-
-    friend bool operator==(const Change&, const Change&) = default;
-};
 
 // Everything one save writes, and the ROM it was made for.
 struct ChangeList {
@@ -50,6 +40,11 @@ struct ChangeList {
 // this ROM (no_table_offset, no_level_offset, no_first_battle) or one the game cannot hold
 // (level_out_of_range, species_out_of_range).
 Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen);
+
+// The same, and the rival's parties follow the new starters: each takes its slot's new starter in
+// the form it has (reading the new starters' evolutions from the ROM).
+Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
+                                           const StarterValues& chosen);
 
 // Writes every change through an open handle, all or none: it checks that each lies inside the
 // file, reads the old bytes, writes, and puts every old byte back if any write fails

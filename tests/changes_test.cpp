@@ -56,7 +56,7 @@ TEST_F(Changes, ReadsWhatTheRomHoldsAtItsPlaces) {
 
     EXPECT_EQ(read_values(*file, Places{}).failure(), Failure::no_table_offset);
     // Without a level or a first battle found, there is none to read.
-    values = read_values(*file, Places{ruby_table, std::nullopt, std::nullopt});
+    values = read_values(*file, Places{ruby_table, {}, {}, {}, {}});
     EXPECT_EQ(*values, (StarterValues{{277, 280, 283}, std::nullopt, std::nullopt, std::nullopt}));
 }
 
@@ -198,14 +198,15 @@ TEST(ChangesCost, IdentifyingAndReadingTouchAFewDozenBytesAndSavingWritesOnlyThe
     ASSERT_TRUE(identity.ok());
     ASSERT_TRUE(read_values(*file, identity->places).ok());
     ASSERT_TRUE(file->close().ok());
-    EXPECT_LE(counted.bytes_read, 128u);
+    // The header, a few words of code, and the rival's trainers: no search.
+    EXPECT_LE(counted.bytes_read, 2048u);
 
     // The save identifies the ROM again and reads the bytes it may have to put back.
     counted.bytes_read = 0;
     Result<ChangeList> list = make_changes(*identity, {classic, 42, 300, 7});
     ASSERT_TRUE(list.ok());
     ASSERT_TRUE(apply_changes(rom, *list).ok());
-    EXPECT_LE(counted.bytes_read, 128u);
+    EXPECT_LE(counted.bytes_read, 2048u);
     EXPECT_EQ(counted.bytes_written, 6u + 1 + 4 + 1);
     EXPECT_EQ(counted.closes, counted.opens);
 }

@@ -30,8 +30,6 @@ const std::vector<std::uint8_t> stored{4, 1, 7, 1, 10, 1};
 const std::vector<std::uint8_t> chosen{21, 1, 24, 1, 27, 1};
 constexpr std::uint32_t ruby_level = 0x821A8;
 constexpr std::uint32_t ruby_battle = 0x0B8EC;
-const Header ruby{"POKEMON RUBY", "AXVE", "Englisch", 0};
-const Identity ruby_1_0{ruby, {ruby_table, ruby_level, ruby_battle}};
 // The starters, their level, the first battle's species (Zigzagoon) and its level.
 const StarterValues choice{{277, 280, 283}, 42, 288, 3};
 
@@ -62,21 +60,18 @@ std::optional<Failure> identify_and_close(const std::filesystem::path& path) {
     return failure_of(rom->close());
 }
 
+// English Ruby 1.0 as the open command identifies it.
+const Places ruby_places{ruby_table, ruby_level, ruby_battle, 0x1F04FC, 0x203B68};
+
 // Reads what the ROM holds at its places, through a file opened for that.
 std::optional<Failure> read_places(const std::filesystem::path& path) {
     Result<File> rom = File::open(path, OpenMode::read_only);
     if (!rom) return rom.failure();
-    if (Result<StarterValues> values = read_values(*rom, ruby_1_0.places); !values) {
+    if (Result<StarterValues> values = read_values(*rom, ruby_places); !values) {
         return values.failure();
     }
     (void)rom->close();  // read only: the bytes read stand
     return std::nullopt;
-}
-
-std::optional<Failure> save(const std::filesystem::path& path) {
-    Result<ChangeList> list = make_changes(ruby_1_0, choice);
-    if (!list) return list.failure();
-    return failure_of(apply_changes(path, *list));
 }
 
 class FaultMatrix : public ::testing::Test {
@@ -85,6 +80,8 @@ class FaultMatrix : public ::testing::Test {
         descriptors_before = testing::open_descriptors();
         make_rom();
         pristine = testing::read_bytes(rom);
+        shown = *identify_rom(rom);
+        ASSERT_EQ(shown.places, ruby_places);
         written = pristine;
         std::copy(chosen.begin(), chosen.end(), written.begin() + ruby_table);
         written[ruby_level] = 42;
@@ -93,6 +90,12 @@ class FaultMatrix : public ::testing::Test {
         written[ruby_battle + 14] = 3;
     }
     void TearDown() override { EXPECT_EQ(testing::open_descriptors(), descriptors_before); }
+
+    std::optional<Failure> save(const std::filesystem::path& path) const {
+        Result<ChangeList> list = make_changes(shown, choice);
+        if (!list) return list.failure();
+        return failure_of(apply_changes(path, *list));
+    }
 
     // English Ruby 1.0 with its code where the retail build has it.
     void make_rom() {
@@ -121,6 +124,7 @@ class FaultMatrix : public ::testing::Test {
 
     testing::TempDir dir;
     std::filesystem::path rom = dir / "rom.gba";
+    Identity shown;                      // what the open command identified
     std::vector<std::uint8_t> pristine;  // the ROM as made
     std::vector<std::uint8_t> written;   // the ROM with every change of the choice
     std::size_t descriptors_before = 0;

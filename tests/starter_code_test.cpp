@@ -113,7 +113,7 @@ TEST(StarterCode, TheSearchReadsTheFileOnceFrontToBack) {
     counted.bytes_read = 0;
     Result<Places> found = search_places(*rom, *header);
     ASSERT_TRUE(found.ok());
-    EXPECT_EQ(*found, (Places{0x400000, std::nullopt, std::nullopt}));
+    EXPECT_EQ(found->table_offset, 0x400000u);
     EXPECT_EQ(counted.bytes_read, 32 * mib);
 }
 
@@ -182,28 +182,29 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         std::string title;
         std::string code;
         std::uint8_t version;
-        std::uint32_t function;
-        std::uint32_t table;
-        std::uint32_t call;
-        std::uint32_t battle;
+        testing::RetailBuild build;
     };
     const Case cases[] = {
-        {"Ruby 1.0", "POKEMON RUBY", "AXVE", 0, 0x109E50, 0x3F76C4, 0x8219A, 0x0B8EC},
-        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, 0x109E70, 0x3F773C, 0x821BA, 0x0B8EC},
-        {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, 0x133EDC, 0x5B1DF8, 0xB116A, 0x32706},
+        {"Ruby 1.0", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0},
+        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, testing::sapphire_1_2},
+        {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, testing::emerald_1_0},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path file = dir / "rom.gba";
         testing::make_rom(file, c.title, c.code, c.version);
-        testing::place_retail_code(file, {c.function, c.table, c.call, c.battle});
+        testing::place_retail_code(file, c.build);
         testing::CountingFileSystem counted;
         Result<Identity> identity = identify_rom(file);
         ASSERT_TRUE(identity.ok());
         EXPECT_EQ(identity->header.language, "Englisch");
-        EXPECT_EQ(identity->places, (Places{c.table, c.call + 14, c.battle}));
-        EXPECT_LE(counted.bytes_read, 128u);
+        EXPECT_EQ(identity->places,
+                  (Places{c.build.table, static_cast<std::uint32_t>(c.build.level_call + 14),
+                          static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
+                          c.build.evolution_table}));
+        // The header, a few words of code, and the rival's trainers: no search.
+        EXPECT_LE(counted.bytes_read, 2048u);
     }
 }
 

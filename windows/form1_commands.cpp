@@ -83,11 +83,9 @@ void Form1::open_rom(bool ask) {
     ui_.Label2->clear();
     ui_.Label7->clear();
 
-    rom::Result<rom::Header> header = rom::read_header(*rom_file);
-    if (!header) return;
-    rom::Result<rom::Places> places = rom::search_places(*rom_file, *header);
-    if (!places) return;
-    show_header({*header, *places});
+    rom::Result<rom::Identity> identity = rom::identify(*rom_file);
+    if (!identity) return;
+    show_header(*identity);
 
     ui_.save_rom->setEnabled(true);
     for (QLineEdit* field : starter_fields()) field->clear();
