@@ -19,14 +19,14 @@ constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo-cli show [--json] ROM...
   kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]
-                   [--opponent-level N] [--patch DATEI]
+                   [--opponent-level N] [--keep-rival] [--patch DATEI]
   kestrivo-cli --help | --version
 
 Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd,
-ihr Level und den ersten Gegner.
+ihr Level und den ersten Gegner; der Rivale übernimmt die neuen Starter.
 
-  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter, Level
-                   und den ersten Gegner
+  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter, Level,
+                   den ersten Gegner und die Starter des Rivalen
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
   --level N        set: schreibt auch das Level der Starter (1 bis 100)
@@ -34,6 +34,7 @@ ihr Level und den ersten Gegner.
                    set: schreibt auch das Pokémon des ersten Kampfes (0 bis 510)
   --opponent-level N
                    set: schreibt auch das Level des ersten Gegners (1 bis 100)
+  --keep-rival     set: lässt die Teams des Rivalen, wie sie sind
   --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
   --species DATEI  die Liste der Namen; sonst die pokemon.ini des Fensters
   -h, --help       zeigt diese Hilfe
@@ -86,6 +87,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     CLI::App* show = app.add_subcommand("show");
     show->add_flag("--json", options.json);
     CLI::App* set = app.add_subcommand("set");
+    set->add_flag("--keep-rival", options.keep_rival);
     std::string patch;
     std::string level;
     CLI::Option* patch_option =

@@ -20,6 +20,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool json = false;
+    bool keep_rival = false;  // set: the rival's parties stay as they are
     std::optional<std::string> species_file;
     std::optional<std::string> patch;
     std::optional<std::string> level;

@@ -163,13 +163,15 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
 // Identifies the ROM, makes its changes and writes them, or the patch, all through one handle:
 // the ROM searched is the ROM written.
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
-                 const rom::StarterValues& chosen, std::ostream& err) {
+                 const rom::StarterValues& chosen, bool keep_rival, std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return report_rom_failure(err, rom, identity.failure());
-    const rom::Result<rom::ChangeList> list = rom::make_changes(*identity, chosen);
+    const rom::Result<rom::ChangeList> list =
+        keep_rival ? rom::make_changes(*identity, chosen)
+                   : rom::make_changes_with_rival(*file, *identity, chosen);
     if (!list) return report_rom_failure(err, rom, list.failure());
 
     if (patch) return write_patch(*file, rom, patch->file, patch->format, list->changes, err);
@@ -225,7 +227,7 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
             return usage_error;
         }
     }
-    return set_starters(rom, patch, chosen, err);
+    return set_starters(rom, patch, chosen, options.keep_rival, err);
 }
 
 }  // namespace kestrivo::cli

@@ -1,5 +1,7 @@
 // kestrivo-cli show: what each ROM says about itself and its starters.
+#include <algorithm>
 #include <array>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "cli/arguments.h"
@@ -30,12 +32,24 @@ struct Opponent {
     unsigned level = 0;
 };
 
+// One rival party: its species, or why it is left alone.
+struct RivalLine {
+    std::string battle;
+    std::uint16_t trainer = 0;
+    bool may = false;
+    unsigned player_slot = 0;
+    std::optional<Named> species;
+    unsigned level = 0;
+    std::optional<std::string> reason;
+};
+
 struct RomReport {
     std::filesystem::path path;
     std::optional<rom::Identity> identity;
     std::optional<std::array<Named, rom::starter_count>> starters;
     std::optional<unsigned> level;
     std::optional<Opponent> opponent;
+    std::optional<std::vector<RivalLine>> rival;  // none where the trainers were not found
     std::optional<std::string> error;
 };
 
@@ -45,7 +59,7 @@ constexpr std::uint64_t header_end = rom::version_offset + 1;
 // Identifies the ROM and reads its places through one read-only handle, so that what is shown
 // belongs to one file even if another takes its place meanwhile.
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std::ostream& err) {
-    RomReport report{path, {}, {}, {}, {}, {}};
+    RomReport report{path, {}, {}, {}, {}, {}, {}};
     auto fail = [&](std::string_view reason) {
         report.error = reason;
         return report;
@@ -75,6 +89,28 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
     if (values->level) report.level = *values->level;
     if (values->opponent && values->opponent_level) {
         report.opponent = Opponent{named(*values->opponent), *values->opponent_level};
+    }
+    if (identity->places.trainer_table && identity->places.evolution_table) {
+        std::vector<RivalLine>& lines = report.rival.emplace();
+        const std::span<const rom::RivalBattle> battles =
+            rom::rival_game(identity->header.game_code)->battles;
+        for (const rom::RivalPlace& place : identity->rival.places) {
+            lines.push_back({std::string(place.battle), place.trainer, place.may,
+                             place.player_slot, named(place.species), place.level, {}});
+        }
+        for (const rom::RivalLeftAlone& party : identity->rival.left_alone) {
+            lines.push_back({std::string(party.battle), party.trainer, party.may,
+                             party.player_slot, {}, 0, std::string(rom::german_reason(party.why))});
+        }
+        // In the game's order of battles, Brendan before May, the player's slots in order.
+        auto order = [&](const RivalLine& line) {
+            const auto battle = std::find_if(battles.begin(), battles.end(),
+                                             [&](const auto& b) { return b.name == line.battle; });
+            return std::tuple(battle - battles.begin(), line.may, line.player_slot);
+        };
+        std::stable_sort(lines.begin(), lines.end(), [&](const RivalLine& a, const RivalLine& b) {
+            return order(a) < order(b);
+        });
     }
     return report;
 }
@@ -107,6 +143,17 @@ void print_block(const RomReport& report, std::ostream& out) {
             out << "keiner";
         }
         out << '\n';
+        if (!report.rival) out << "Rivale: nicht gefunden\n";
+        for (const RivalLine& line : report.rival.value_or(std::vector<RivalLine>{})) {
+            out << "Rivale " << line.battle << ": ";
+            if (line.species) {
+                out << named_text(*line.species) << ", Level " << line.level << ", ";
+            }
+            out << (line.may ? "Maike" : "Brendan") << ", Trainer " << line.trainer
+                << ", gegen Starter " << line.player_slot + 1;
+            if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
+            out << '\n';
+        }
     }
 }
 
@@ -148,6 +195,25 @@ nlohmann::ordered_json json_of(const RomReport& report) {
         nlohmann::ordered_json opponent = json_of(report.opponent->species);
         opponent["level"] = report.opponent->level;
         object["first_battle"] = opponent;
+    }
+    object["rival"] = nullptr;
+    if (report.rival) {
+        object["rival"] = nlohmann::ordered_json::array();
+        for (const RivalLine& line : *report.rival) {
+            nlohmann::ordered_json entry;
+            entry["battle"] = line.battle;
+            entry["trainer"] = line.trainer;
+            entry["value"] = nullptr;
+            entry["name"] = nullptr;
+            entry["level"] = nullptr;
+            if (line.species) {
+                entry["value"] = line.species->value;
+                if (line.species->name) entry["name"] = *line.species->name;
+                entry["level"] = line.level;
+            }
+            if (line.reason) entry["reason"] = *line.reason;
+            object["rival"].push_back(entry);
+        }
     }
     if (report.error) object["error"] = *report.error;
     return object;

@@ -6,6 +6,8 @@
 #include "counting_file_system.h"
 #include "rom/first_battle.h"
 #include "rom/places.h"
+#include "rom/rival.h"
+#include "rom/starter_code.h"
 #include "rom/starter_table.h"
 #include "test_support.h"
 
@@ -181,6 +183,74 @@ TEST_F(Changes, PathsWithNonAsciiLettersWork) {
         ASSERT_TRUE(list.ok());
         ASSERT_TRUE(apply_changes(copy, *list).ok());
         EXPECT_EQ(testing::read_bytes(copy)[ruby_table + 2], 4);
+    }
+}
+
+// The rival's parties, found through the trainer and evolution tables, follow the new starters
+// in the same save, and the ROM is still the same ROM for the next one.
+TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
+    TempDir dir;
+    const std::filesystem::path rom = dir / "rom.gba";
+    struct Case {
+        const char* what;
+        std::string code;
+        bool retail;  // the code at the known build's places, else moved and searched for
+    };
+    const Case cases[] = {
+        {"English Ruby 1.0, confirmed at its places", "AXVE", true},
+        {"German Ruby, searched", "AXVD", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::make_rom(rom, "POKEMON RUBY", c.code);
+        testing::RetailBuild build = testing::ruby_1_0;
+        if (!c.retail) {
+            build.function += 0x100;
+            build.trainer_function += 0x100;
+            build.trainer_table += 0x100;
+            build.evolution_table += 0x100;
+        }
+        testing::place_retail_code(rom, build);
+        testing::poke(rom, build.table, {0x15, 0x01, 0x18, 0x01, 0x1B, 0x01});
+        if (!c.retail) {
+            // Without a known place, the evolution table is found through its function.
+            std::vector<std::uint8_t> code(evolution_function.begin(), evolution_function.end());
+            const std::uint32_t address = cartridge_base + build.evolution_table;
+            for (int shift = 0; shift < 32; shift += 8) {
+                code.push_back(static_cast<std::uint8_t>(address >> shift));
+            }
+            testing::poke(rom, 0x50000, code);
+        }
+        const std::vector<std::uint64_t> rival = testing::place_retail_rival(
+            rom, c.code, build.trainer_table, build.evolution_table, 0x300000);
+        // Ivysaur and Charmeleon are Bulbasaur's and Charmander's second forms.
+        testing::place_evolution(rom, build.evolution_table, 1, 2);
+        testing::place_evolution(rom, build.evolution_table, 4, 5);
+
+        const Identity before = *identify_rom(rom);
+        ASSERT_EQ(before.rival.places.size(), 24u);
+        for (const std::array<std::uint16_t, 3>& starters :
+             {std::array<std::uint16_t, 3>{1, 4, 7}, std::array<std::uint16_t, 3>{4, 7, 1}}) {
+            Result<File> file = File::open(rom, OpenMode::read_only);
+            ASSERT_TRUE(file.ok());
+            Result<ChangeList> list = make_changes_with_rival(*file, before, {starters, {}, {}, {}});
+            ASSERT_TRUE(file->close().ok());
+            ASSERT_TRUE(list.ok());
+            ASSERT_TRUE(apply_changes(rom, *list).ok());
+
+            const std::vector<std::uint8_t> bytes = testing::read_bytes(rom);
+            const Identity after = *identify_rom(rom);
+            EXPECT_TRUE(after == before);
+            for (const RivalPlace& place : after.rival.places) {
+                // Squirtle (7) has no evolution here: its one form stands for both.
+                const std::uint16_t first = starters[rival_slot(place.player_slot)];
+                const std::uint16_t expected =
+                    place.second_form && first != 7 ? static_cast<std::uint16_t>(first + 1) : first;
+                EXPECT_EQ(place.species, expected) << place.battle << ' ' << place.trainer;
+                EXPECT_EQ(bytes[place.species_at] | bytes[place.species_at + 1] << 8, expected);
+            }
+        }
+        EXPECT_EQ(rival.size(), 24u);
     }
 }
 

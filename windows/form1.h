@@ -67,6 +67,7 @@ class Form1 final : public QMainWindow {
     void open_rom(bool ask);
     void show_header(const rom::Identity& rom);
     void save_rom_click();
+    void saved(const QString& path);
     void refuse_save(const QString& reason);
 
     std::array<QLineEdit*, 6> starter_fields() const;

@@ -80,6 +80,7 @@ void Form1::open_rom(bool ask) {
     ui_.Combo1->setEnabled(false);
     ui_.Text9->clear();
     ui_.Text9->setEnabled(false);
+    ui_.rival->setEnabled(false);
     ui_.Label2->clear();
     ui_.Label7->clear();
 
@@ -129,6 +130,8 @@ void Form1::open_rom(bool ask) {
 void Form1::show_header(const rom::Identity& rom) {
     ui_.Label2->setText(from_utf8(rom::header_text(rom.header.title)));
     ui_.Label7->setText(from_utf8(rom::language_text(rom.header)));
+    // The user's choice stays checked or not from one ROM to the next.
+    ui_.rival->setEnabled(!rom.rival.places.empty());
     // A ROM without a table shows none: reading and saving then use no offset at all, never the
     // one an earlier ROM left there.
     if (rom.places.table_offset) {
@@ -163,15 +166,30 @@ void Form1::save_rom_click() {
         chosen.opponent_level = ui_.Text9->text().toStdString();
     }
     // Without a header read, there is no table to write: the save is refused for that reason.
+    const bool rival = ui_.rival->isEnabled() && ui_.rival->isChecked();
     const rom::Status written =
-        write_starters(file_path(path), shown_.value_or(rom::Identity{}), chosen);
-    if (written) return;
+        write_starters(file_path(path), shown_.value_or(rom::Identity{}), chosen, rival);
+    if (written) return saved(path);
     const rom::Failure failure = written.failure();
     QString text = from_utf8(rom::german_reason(failure));
     if (failure == rom::Failure::rom_changed) text += QLatin1Char(' ') + open_again;
     const std::string_view outcome = rom::german_outcome(failure);
     if (!outcome.empty()) text += QLatin1Char('\n') + from_utf8(outcome);
     warnings_->warn(this, save_title, text);
+}
+
+// What the window shows is now in the file: the next save compares against the ROM as written,
+// whose rival parties may now answer other starters.
+void Form1::saved(const QString& path) {
+    if (ui_.Text8->isEnabled()) shown_level_ = ui_.Text8->text();
+    if (ui_.Combo1->isEnabled() && ui_.Combo1->currentIndex() >= 0) {
+        shown_opponent_ = ui_.Combo1->currentIndex();
+    }
+    if (ui_.Text9->isEnabled()) shown_opponent_level_ = ui_.Text9->text();
+    const rom::Result<rom::Identity> now = rom::identify_rom(file_path(path));
+    if (!now) return;
+    shown_ = *now;
+    ui_.rival->setEnabled(!now->rival.places.empty());
 }
 
 void Form1::refuse_save(const QString& reason) {

@@ -33,6 +33,7 @@ struct Form1Ui {
     QLineEdit* Text9;   // and its level
     QAction* load_rom;
     QAction* save_rom;
+    QAction* rival;  // whether a save also gives the rival's parties the new starters
     QAction* close1;
     QAction* learn;
     QAction* info;

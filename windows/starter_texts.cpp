@@ -42,7 +42,7 @@ rom::Result<rom::StarterValues> read_starters(const std::filesystem::path& rom,
 }
 
 rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity& shown,
-                           const ChosenTexts& chosen) {
+                           const ChosenTexts& chosen, bool rival) {
     if (!shown.places.table_offset) return rom::Failure::no_table_offset;
     rom::StarterValues values;
     for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
@@ -64,6 +64,13 @@ rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity
     values.opponent = chosen.opponent;
 
     rom::Result<rom::ChangeList> list = rom::make_changes(shown, values);
+    if (list && rival && !shown.rival.places.empty()) {
+        // The new starters' second forms come from the ROM's evolutions.
+        rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+        if (!file) return file.failure();
+        list = rom::make_changes_with_rival(*file, shown, values);
+        (void)file->close();  // read only: what was read stands
+    }
     if (!list) return list.failure();
     return rom::apply_changes(rom, *list);
 }

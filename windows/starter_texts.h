@@ -44,7 +44,8 @@ struct ChosenTexts {
 
 // Writes the chosen values into the ROM that `shown` identified, all or none: every text is
 // checked first (not_byte_text, level_out_of_range), then the list of changes is applied.
+// With `rival`, the rival's parties take the new starters too.
 rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity& shown,
-                           const ChosenTexts& chosen);
+                           const ChosenTexts& chosen, bool rival = false);
 
 }  // namespace kestrivo::windows

@@ -229,6 +229,7 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 3: 512\n",
         "Level:     keins\n",
         "Erster Gegner: keiner\n",
+        "Rivale: nicht gefunden\n",
         "\n",
         "Datei:     " + folder + "/missing.gba\n",
         "\n",
@@ -248,6 +249,7 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 3: 283 Mudkip\n",
         "Level:     5\n",
         "Erster Gegner: 286 Poochyena, Level 2\n",
+        "Rivale: nicht gefunden\n",
     };
     std::string lines;
     for (const std::string& line : expected) lines += line;
@@ -269,18 +271,19 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
          "table_offset": 4159172,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": null, "first_battle": null},
+         "level": null, "first_battle": null, "rival": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
          "table_offset": null, "starters": null, "level": null, "first_battle": null,
-         "error": "Die Datei konnte nicht geöffnet werden."},
+         "rival": null, "error": "Die Datei konnte nicht geöffnet werden."},
         {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
          "table_offset": null, "starters": null, "level": null, "first_battle": null,
-         "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
+         "rival": null, "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
         {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
          "table_offset": 12288,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": 5, "first_battle": {"value": 286, "name": "Poochyena", "level": 2}}
+         "level": 5, "first_battle": {"value": 286, "name": "Poochyena", "level": 2},
+         "rival": null}
     ])");
     for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
     EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
@@ -338,6 +341,55 @@ TEST_F(CommandLine, SetWritesTheFirstBattleOnlyWhereAsked) {
     outcome = run({"show", "{dir}/level.gba"});
     EXPECT_NE(outcome.out.find("Erster Gegner: 288 Zigzagoon, Level 9\n"), std::string::npos)
         << outcome.out;
+}
+
+TEST_F(CommandLine, TheRivalFollowsTheStartersUnlessKept) {
+    // English Ruby 1.0 with its retail code and the rival's parties; one of them hacked.
+    const std::filesystem::path file = dir / "rival.gba";
+    kestrivo::testing::make_rom(file, "POKEMON RUBY", "AXVE", 0, 16 * 1024 * 1024);
+    kestrivo::testing::place_retail_code(file, kestrivo::testing::ruby_1_0);
+    kestrivo::testing::poke(file, ruby_table, hoenn_starters);
+    const std::vector<std::uint64_t> rival = kestrivo::testing::place_retail_rival(
+        file, "AXVE", 0x1F04FC, 0x203B68, 0x300000);
+    kestrivo::testing::poke(file, rival[5], {0x19, 0x00});  // May's last party for slot 2: Chikorita
+    const std::vector<std::uint8_t> original = kestrivo::testing::read_bytes(file);
+
+    Outcome outcome = run({"show", "{dir}/rival.gba"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    for (const char* line :
+         {"Rivale Route 103: 280 Torchic, Level 5, Brendan, Trainer 523, gegen Starter 1\n",
+          "Rivale Route 110: 278 Grovyle, Level 20, Maike, Trainer 530, gegen Starter 3\n",
+          "Rivale Route 103: Maike, Trainer 529, gegen Starter 3; bleibt, wie es ist: Das letzte "
+          "Pokémon des Teams ist nicht der erwartete Starter; die ROM wurde hier verändert.\n"}) {
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << line << outcome.out;
+    }
+    outcome = run({"show", "--json", "{dir}/rival.gba"});
+    const nlohmann::ordered_json shown = nlohmann::ordered_json::parse(outcome.out)[0]["rival"];
+    ASSERT_EQ(shown.size(), 24u);
+    EXPECT_EQ(shown[0], nlohmann::ordered_json::parse(
+                            R"({"battle": "Route 103", "trainer": 523, "value": 280,
+                                "name": "Torchic", "level": 5})"));
+    EXPECT_EQ(shown[5]["value"], nullptr);
+    EXPECT_NE(shown[5]["reason"], nullptr);
+
+    // Bulbasaur, Charmander, Squirtle: none evolves in this ROM, so each form is the species.
+    std::vector<std::uint8_t> kept = set_into_copy(file, {"1", "4", "7", "--keep-rival"});
+    std::vector<std::uint8_t> followed = set_into_copy(file, {"1", "4", "7"});
+    for (std::size_t k = 0; k < rival.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(kept[rival[k]], original[rival[k]]);
+        // Slot 0 meets the line of slot 1, and so on; the hacked party stays.
+        const std::uint8_t expected =
+            k == 5 ? original[rival[k]] : std::array<std::uint8_t, 3>{4, 7, 1}[k % 3];
+        EXPECT_EQ(followed[rival[k]], expected);
+    }
+
+    // A patch carries the same bytes.
+    outcome = run({"set", "{dir}/rival.gba", "1", "4", "7", "--patch", "{dir}/rival.bps"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(testing::apply_bps(kestrivo::testing::read_bytes(dir / "rival.bps"), original),
+              followed);
+    EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
 }
 
 TEST_F(CommandLine, AFileShorterThanAHeaderIsSaidToBeNoRom) {

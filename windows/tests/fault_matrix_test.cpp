@@ -198,6 +198,9 @@ TEST_F(FaultMatrix, SaveThatFailsSaysSoAndWritesAllSixBytesOrNone) {
     ASSERT_TRUE(warnings->texts.isEmpty());
     ASSERT_EQ(testing::read_bytes(ruby), saved);
 
+    // After the written file is closed, the window identifies it anew for the next save; a fault
+    // there leaves the save done.
+    bool saved_and_closed = false;
     for (const Fault& fault : calls) {
         SCOPED_TRACE(testing::describe(fault));
         testing::write_bytes(ruby, before);
@@ -209,6 +212,12 @@ TEST_F(FaultMatrix, SaveThatFailsSaysSoAndWritesAllSixBytesOrNone) {
             ASSERT_TRUE(faulty.failed());
             EXPECT_EQ(faulty.open_files(), 0u);
         }
+        if (saved_and_closed) {
+            EXPECT_TRUE(warnings->texts.isEmpty());
+            EXPECT_EQ(testing::read_bytes(ruby), saved);
+            continue;
+        }
+        saved_and_closed = fault.call == Call::close;
         ASSERT_EQ(warnings->texts.size(), 1);
         const QString& warning = warnings->texts[0];
         // A flush or close fails after the six bytes went to the file: they are all there, and

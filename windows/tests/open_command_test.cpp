@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QMenu>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -270,6 +271,54 @@ TEST_F(Form1Test, TheFirstBattleIsShownChangedAndSavedOnlyWhereChanged) {
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(text("Text9"), "");
     EXPECT_FALSE(field("Text9")->isEnabled());
+}
+
+TEST_F(Form1Test, TheRivalTakesTheStartersWhenTheMenuItemIsChecked) {
+    QAction* rival = action("rival");
+    // Right below "ROM Speichern", checked from the start, closed until a ROM has rival parties.
+    const QList<QAction*> items = action("file")->menu()->actions();
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items[1], action("save_rom"));
+    EXPECT_EQ(items[2], rival);
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(rival->text(), "Rivale übernimmt die Starter");
+    EXPECT_TRUE(rival->isCheckable());
+    EXPECT_TRUE(rival->isChecked());
+    EXPECT_FALSE(rival->isEnabled());
+
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table,
+                          {0x15, 0x01, 0x18, 0x01, 0x1B, 0x01});
+    std::filesystem::resize_file(file, 0x1000000);
+    testing::place_retail_code(file, testing::ruby_1_0);
+    const std::vector<std::uint64_t> parties =
+        testing::place_retail_rival(file, "AXVE", 0x1F04FC, 0x203B68, 0x300000);
+    open(file);
+    EXPECT_TRUE(rival->isEnabled());
+
+    // Checked, the party that answers slot 3 carries slot 1's new starter (value 1, in a list
+    // whose second entry is "S1"); the others keep their lines.
+    const Bytes before = testing::read_bytes(file);
+    list(1)->set_position(1);
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join('|').toStdString();
+    Bytes after = testing::read_bytes(file);
+    EXPECT_EQ(after[parties[2]], 1);  // Route 103, Brendan, against the player's slot 3
+    EXPECT_EQ(after[parties[0]], before[parties[0]]);  // slot 2 is still Torchic's line
+
+    // Unchecked, the next save leaves the rival's parties as they are.
+    rival->setChecked(false);
+    list(1)->set_position(4);
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join('|').toStdString();
+    const Bytes unfollowed = testing::read_bytes(file);
+    EXPECT_EQ(unfollowed[ruby_e_table], 4);
+    for (std::uint64_t at : parties) EXPECT_EQ(unfollowed[at], after[at]);
+    rival->setChecked(true);
+
+    // A ROM without the rival's parties closes the item again; the choice stays.
+    open(rom("other.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    EXPECT_FALSE(rival->isEnabled());
+    EXPECT_TRUE(rival->isChecked());
 }
 
 // Every language and Emerald: the table and the level are where the game's own code says,
