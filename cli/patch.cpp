@@ -107,6 +107,8 @@ rom::Result<std::filesystem::path> write_new_file_beside(const std::filesystem::
         if (written) written = out->flush();
         if (written) written = out->close();
         if (written) return temporary;
+        // Closed first: Windows removes no file that is still open.
+        (void)out->close();
         std::error_code error;
         std::filesystem::remove(temporary, error);
         return written.failure();
