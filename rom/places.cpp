@@ -140,8 +140,13 @@ class TableCodeFinder {
     TableCodeFinder& operator=(const TableCodeFinder&) = delete;
 
     CodePattern pattern() {
-        return {function_, 0, word_at_ + table_word_size,
+        // Searched without its trailing zeros: memmem skips through a ROM's long runs of zeros
+        // only for a pattern that holds no two zeros in a row.
+        std::size_t anchor = function_.size();
+        while (anchor > 1 && function_[anchor - 1] == 0) --anchor;
+        return {function_.first(anchor), 0, word_at_ + table_word_size,
                 [this](std::uint64_t, std::span<const std::uint8_t> bytes) {
+                    if (!std::equal(function_.begin(), function_.end(), bytes.begin())) return;
                     std::optional<std::uint32_t> table = judge_(little_endian_word(&bytes[word_at_]));
                     if (!table) return;
                     if (table_ && *table_ != *table) disagree_ = true;
