@@ -8,9 +8,9 @@
 
 #include "counting_file_system.h"
 #include "synthetic_rom.h"
-#include "rom/header.h"
+#include "rom/changes.h"
+#include "rom/places.h"
 #include "rom/species_file.h"
-#include "rom/starter_table.h"
 
 namespace {
 
@@ -55,23 +55,23 @@ void BM_IdentifyAndReadTable(benchmark::State& state) {
     const fs::path rom = state.range(0) == 0 ? ruby_rom() : german_rom();
     CountingFileSystem counted;
     for (auto _ : state) {
-        Result<Header> header = identify_rom(rom);
-        Result<TableTexts> texts = read_starters(rom, header->table_offset);
-        benchmark::DoNotOptimize(texts);
+        Result<File> file = File::open(rom, OpenMode::read_only);
+        Result<Identity> identity = identify(*file);
+        Result<StarterValues> values = read_values(*file, identity->places);
+        benchmark::DoNotOptimize(values);
     }
-    if (!identify_rom(rom)->table_offset) state.SkipWithError("no table found");
+    if (!identify_rom(rom)->places.first_battle) state.SkipWithError("no first battle found");
     report_bytes(state, counted);
 }
 BENCHMARK(BM_IdentifyAndReadTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Includes putting the six bytes on the disk, which is what a save waits for.
+// Includes putting the bytes on the disk, which is what a save waits for.
 void BM_SaveTable(benchmark::State& state) {
     const fs::path rom = ruby_rom();
-    const TableTexts texts{"21", "1", "24", "1", "27", "1"};
-    const Header shown = *identify_rom(rom);
+    const ChangeList list = *make_changes(*identify_rom(rom), {{277, 280, 283}, 5, 286, 2});
     CountingFileSystem counted;
     for (auto _ : state) {
-        Status saved = write_starters(rom, shown, texts);
+        Status saved = apply_changes(rom, list);
         benchmark::DoNotOptimize(saved);
     }
     report_bytes(state, counted);

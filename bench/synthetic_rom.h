@@ -7,13 +7,15 @@
 #include <string_view>
 
 #include "rom/header.h"
+#include "rom/rival.h"
 #include "rom/starter_code.h"
 
 namespace kestrivo::bench {
 
 // A sparse ROM image of `size` bytes under the temporary folder: the header's title and code,
 // the game's starter function at `function` with its word naming `table`, the call that gives
-// the level at `level_call`, and Treecko, Torchic and Mudkip in that table.
+// the level at `level_call`, the first battle's code, the trainer and evolution functions where
+// English Ruby 1.0 keeps them, and Treecko, Torchic and Mudkip in that table.
 inline std::filesystem::path synthetic_rom(std::string_view name, std::string_view title,
                                            std::string_view code, std::uint64_t size,
                                            std::optional<std::uint32_t> function,
@@ -48,6 +50,29 @@ inline std::filesystem::path synthetic_rom(std::string_view name, std::string_vi
             const std::uint32_t address = rom::cartridge_base + table;
             for (int shift = 0; shift < 32; shift += 8) out.put(static_cast<char>(address >> shift));
         }
+        // The trainer function naming English Ruby 1.0's trainer table, the evolution function
+        // naming its evolution table, and the starters' lines there.
+        auto put_word = [&](std::uint32_t word) {
+            for (int shift = 0; shift < 32; shift += 8) out.put(static_cast<char>(word >> shift));
+        };
+        out.seekp(0x81F54);
+        out.write(reinterpret_cast<const char*>(rom::trainer_function.data()),
+                  rom::trainer_function.size());
+        put_word(rom::cartridge_base + 0x1F04FC);
+        out.seekp(0x50000);
+        out.write(reinterpret_cast<const char*>(rom::evolution_function.data()),
+                  rom::evolution_function.size());
+        put_word(rom::cartridge_base + 0x203B68);
+        for (std::uint32_t species : {277u, 280u, 283u}) {
+            out.seekp(static_cast<std::streamoff>(0x203B68 + species * rom::species_evolutions_size));
+            const unsigned char entry[] = {4, 0, 16, 0, static_cast<unsigned char>(species + 1), 1};
+            out.write(reinterpret_cast<const char*>(entry), sizeof entry);
+        }
+        // Poochyena at level 2, in the retail form.
+        out.seekp(0x0B8EC);
+        const unsigned char battle[] = {143,  0x21, 0x49, 0x00, 0x00, 0x95, 0x01, 0x95, 0x02,
+                                        0x95, 0x03, 0x95, 0x20, 0x1C, 2,    0x22, 0x20, 0x23};
+        out.write(reinterpret_cast<const char*>(battle), sizeof battle);
         out.seekp(table);
         const char starters[] = {21, 1, 24, 1, 27, 1};
         out.write(starters, sizeof starters);

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -22,16 +23,23 @@ namespace {
 constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo-cli show [--json] ROM...
-  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--patch DATEI]
+  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]
+                   [--opponent-level N] [--keep-rival] [--patch DATEI]
   kestrivo-cli --help | --version
 
-Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd
-und ihr Level.
+Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd,
+ihr Level und den ersten Gegner; der Rivale übernimmt die neuen Starter.
 
-  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter und Level
+  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter, Level,
+                   den ersten Gegner und die Starter des Rivalen
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
   --level N        set: schreibt auch das Level der Starter (1 bis 100)
+  --opponent SPECIES
+                   set: schreibt auch das Pokémon des ersten Kampfes (0 bis 510)
+  --opponent-level N
+                   set: schreibt auch das Level des ersten Gegners (1 bis 100)
+  --keep-rival     set: lässt die Teams des Rivalen, wie sie sind
   --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
   --species DATEI  die Liste der Namen; sonst die pokemon.ini des Fensters
   -h, --help       zeigt diese Hilfe
@@ -53,14 +61,23 @@ std::string german_parse_error(const CLI::ParseError& error, const std::vector<s
                 return "Nach " + std::string(option) + " fehlt der Dateiname.";
             }
         }
-        if (!args.empty() && args.back() == "--level") return "Nach --level fehlt die Zahl.";
+        for (const std::string_view option : {"--level", "--opponent-level"}) {
+            if (!args.empty() && args.back() == option) {
+                return "Nach " + std::string(option) + " fehlt die Zahl.";
+            }
+        }
+        if (!args.empty() && args.back() == "--opponent") return "Nach --opponent fehlt das Pokémon.";
         return "Eine Option hat einen Wert, den sie nicht nimmt, oder ihr fehlt einer.";
     }
     return "Der Aufruf ist ungültig.";
 }
 
-std::optional<Options> parse_options(const std::vector<std::string>& args, std::ostream& err) {
+std::optional<Options> parse_options(const std::vector<std::string>& all, std::ostream& err) {
     Options options;
+    // Everything after the first "--" is an operand, wherever it stands: the parser alone would
+    // take it so only before the first operand.
+    const auto end_of_options = std::find(all.begin(), all.end(), "--");
+    const std::vector<std::string> args(all.begin(), end_of_options);
     CLI::App app;
     app.set_help_flag();  // the help text is our own, in German
     // GNU-style options only: on Windows CLI11 would take a path such as "/roms/a.gba" for an
@@ -75,12 +92,20 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     CLI::App* show = app.add_subcommand("show");
     show->add_flag("--json", options.json);
     CLI::App* set = app.add_subcommand("set");
+    set->add_flag("--keep-rival", options.keep_rival);
     std::string patch;
     std::string level;
     CLI::Option* patch_option =
         set->add_option("--patch", patch)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::Option* level_option =
         set->add_option("--level", level)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string opponent;
+    std::string opponent_level;
+    CLI::Option* opponent_option = set->add_option("--opponent", opponent)
+                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    CLI::Option* opponent_level_option =
+        set->add_option("--opponent-level", opponent_level)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CLI::App* command : {show, set}) {
         command->set_help_flag();
         command->allow_extras();
@@ -100,11 +125,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     if (species_option->count() > 0) options.species_file = species_file;
     if (patch_option->count() > 0) options.patch = patch;
     if (level_option->count() > 0) options.level = level;
+    if (opponent_option->count() > 0) options.opponent = opponent;
+    if (opponent_level_option->count() > 0) options.opponent_level = opponent_level;
+    if (end_of_options != all.end()) {
+        options.operands.insert(options.operands.end(), end_of_options + 1, all.end());
+    }
     if (show->parsed()) options.command = "show";
     if (set->parsed()) options.command = "set";
     for (CLI::App* part : {&app, show, set}) {
         for (const std::string& extra : part->remaining()) {
-            if (extra != "--") options.unknown.push_back(extra);
+            options.unknown.push_back(extra);
         }
     }
     return options;

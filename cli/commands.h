@@ -15,15 +15,17 @@
 namespace kestrivo::cli {
 
 inline constexpr std::string_view program_name = "kestrivo-cli";
-inline constexpr std::size_t starter_count = 3;
 
 struct Options {
     bool help = false;
     bool version = false;
     bool json = false;
+    bool keep_rival = false;  // set: the rival's parties stay as they are
     std::optional<std::string> species_file;
     std::optional<std::string> patch;
     std::optional<std::string> level;
+    std::optional<std::string> opponent;        // the first battle's species
+    std::optional<std::string> opponent_level;
     std::string command;  // "show", "set" or empty
     std::vector<std::string> operands;
     std::vector<std::string> unknown;  // what no command and no option takes

@@ -2,8 +2,14 @@
 
 #include <zlib.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <system_error>
@@ -77,25 +83,50 @@ std::string lower_ascii(std::string text) {
     return text;
 }
 
-// A name beside the file that no file has yet; the random part keeps two runs apart.
-std::optional<std::filesystem::path> unused_name_beside(const std::filesystem::path& file) {
+// A new file in the same folder as `file`, under a short name of its own: a long target name must
+// not make it too long, and nothing that already has the name, a link included, is opened. The
+// random part keeps two runs apart.
+rom::Result<std::filesystem::path> write_new_file_beside(const std::filesystem::path& file,
+                                                         std::span<const std::uint8_t> bytes) {
     std::random_device seed;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::filesystem::path name = file;
-        name += ".tmp-" + std::to_string(seed()) + std::to_string(seed());
+        char name[32];
+        std::snprintf(name, sizeof name, ".kestrivo-%08x%08x.tmp", seed(), seed());
+        const std::filesystem::path temporary = file.parent_path() / name;
+        rom::Result<rom::File> out = rom::File::open(temporary, rom::OpenMode::create_new);
+        if (!out) {
+            // Only a name that is taken is worth another try.
+            std::error_code error;
+            if (std::filesystem::symlink_status(temporary, error).type() ==
+                std::filesystem::file_type::not_found) {
+                return out.failure();
+            }
+            continue;
+        }
+        rom::Status written = out->write_at(0, bytes);
+        if (written) written = out->flush();
+        if (written) written = out->close();
+        if (written) return temporary;
+        // Closed first: Windows removes no file that is still open.
+        (void)out->close();
         std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
-        if (status.type() == std::filesystem::file_type::not_found) return name;
+        std::filesystem::remove(temporary, error);
+        return written.failure();
     }
-    return std::nullopt;
+    return rom::Failure::open_failed;
 }
 
-rom::Status write_new_file(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-    rom::Result<rom::File> out = rom::File::open(file, rom::OpenMode::read_write_create);
-    if (!out) return out.failure();
-    if (rom::Status written = out->write_at(0, bytes); !written) return written;
-    if (rom::Status flushed = out->flush(); !flushed) return flushed;
-    return out->close();
+// The rename is on the disk only once the folder that holds the name is.
+void sync_folder(const std::filesystem::path& folder) {
+#ifndef _WIN32
+    const int descriptor = ::open(folder.empty() ? "." : folder.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    (void)::fsync(descriptor);
+    ::close(descriptor);
+#else
+    (void)folder;  // MoveFileEx, under std::filesystem::rename, writes the folder through
+#endif
 }
 
 }  // namespace
@@ -125,7 +156,7 @@ std::optional<std::vector<std::uint8_t>> ips_patch(const ByteChanges& changes) {
 rom::Result<BpsSource> read_bps_source(rom::File& rom, const ByteChanges& changes) {
     const rom::Result<std::uint64_t> size = rom.size();
     if (!size) return size.failure();
-    if (!changes.empty() && changes.rbegin()->first >= *size) return rom::Failure::table_past_end;
+    if (!changes.empty() && changes.rbegin()->first >= *size) return rom::Failure::place_past_end;
     BpsSource source;
     source.size = *size;
     source.source_crc = crc32_of(0, {});
@@ -168,17 +199,21 @@ std::vector<std::uint8_t> bps_patch(const BpsSource& source, const ByteChanges& 
 
 rom::Status write_whole_file(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes) {
-    const std::optional<std::filesystem::path> temporary = unused_name_beside(file);
-    if (!temporary) return rom::Failure::open_failed;
-    rom::Status written = write_new_file(*temporary, bytes);
+    const rom::Result<std::filesystem::path> temporary = write_new_file_beside(file, bytes);
+    if (!temporary) return temporary.failure();
     std::error_code error;
-    if (written) {
-        std::filesystem::rename(*temporary, file, error);
-        if (!error) return written;
-        written = rom::Failure::write_failed;
+    // A file that is replaced keeps its permissions, as an edit in place would.
+    const std::filesystem::file_status target = std::filesystem::status(file, error);
+    if (!error && std::filesystem::is_regular_file(target)) {
+        std::filesystem::permissions(*temporary, target.permissions(), error);
     }
-    std::filesystem::remove(*temporary, error);
-    return written;
+    std::filesystem::rename(*temporary, file, error);
+    if (error) {
+        std::filesystem::remove(*temporary, error);
+        return rom::Failure::write_failed;
+    }
+    sync_folder(file.parent_path());
+    return rom::success();
 }
 
 }  // namespace kestrivo::cli

@@ -1,24 +1,34 @@
 // kestrivo-cli set: three starters, and their level, into a ROM or into a patch.
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <variant>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/patch.h"
 #include "cli/species_names.h"
-#include "rom/header.h"
+#include "rom/changes.h"
+#include "rom/first_battle.h"
+#include "rom/places.h"
 #include "rom/starter_table.h"
 
 namespace kestrivo::cli {
 
 namespace {
 
-// The three species values, or the usage error that the arguments make.
-std::optional<std::array<std::uint16_t, starter_count>> species_values(
-    const std::vector<std::string>& texts, SpeciesNames& species, std::ostream& err) {
-    std::array<std::uint16_t, starter_count> values{};
+struct PatchPlan {
+    std::filesystem::path file;
+    PatchFormat format;
+};
+
+// The species values, or the usage error that the arguments make.
+std::optional<std::vector<std::uint16_t>> species_values(const std::vector<std::string>& texts,
+                                                         SpeciesNames& species,
+                                                         std::ostream& err) {
+    std::vector<std::uint16_t> values(texts.size());
     bool all_known = true;
-    for (std::size_t slot = 0; slot < starter_count; ++slot) {
+    for (std::size_t slot = 0; slot < texts.size(); ++slot) {
         const std::string& text = texts[slot];
         const std::vector<std::string> none;
         const SpeciesLookup found =
@@ -52,121 +62,95 @@ std::optional<std::array<std::uint16_t, starter_count>> species_values(
     return values;
 }
 
-// The message for a set that wrote nothing or not all into the ROM, and its exit status.
-int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom::Failure failure) {
-    std::string message(rom::german_reason(failure));
-    switch (failure) {
-        case rom::Failure::no_table_offset:
-        case rom::Failure::no_level_offset:
-        case rom::Failure::table_past_end:
-            complain_about(err, rom, message + " Es wurde nichts geschrieben.");
-            return rom_unusable;
-        case rom::Failure::flush_failed:
-        case rom::Failure::close_failed:
-            // These fail only after all six bytes went to the file.
-            message +=
-                " Die neuen Starter stehen in der Datei, sind aber vielleicht nicht sicher "
-                "auf dem Datenträger.";
-            break;
-        case rom::Failure::partly_written:
-        case rom::Failure::level_not_written:
-            break;  // the reason says what is in the file
-        default:
-            message += " Es wurde nichts geschrieben.";
-    }
-    complain_about(err, rom, message);
-    return write_failed;
-}
-
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-// The six bytes in slot order, and the level byte where one is given.
-ByteChanges changes_for(const rom::Header& header,
-                        const std::array<std::uint16_t, starter_count>& values,
-                        std::optional<std::uint8_t> level) {
-    ByteChanges changes;
-    for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        changes[*header.table_offset + 2 * slot] = static_cast<std::uint8_t>(values[slot] & 0xFF);
-        changes[*header.table_offset + 2 * slot + 1] = static_cast<std::uint8_t>(values[slot] >> 8);
+// Where a failure leaves the ROM, said after the reason; and the exit status for it.
+int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom::Failure failure) {
+    std::string message(rom::german_reason(failure));
+    const std::string_view outcome = rom::german_outcome(failure);
+    if (!outcome.empty()) message.append(" ").append(outcome);
+    complain_about(err, rom, message);
+    switch (failure) {
+        // The ROM was not read, or lacks what was asked for: nothing was tried.
+        case rom::Failure::open_failed:
+        case rom::Failure::read_failed:
+        case rom::Failure::no_table_offset:
+        case rom::Failure::no_level_offset:
+        case rom::Failure::no_first_battle:
+            return rom_unusable;
+        default:
+            return write_failed;
     }
-    if (level) changes[*header.level_offset] = *level;
-    return changes;
 }
 
-// Refuses a ROM that was not identified, or lacks the table or the level byte asked for.
-std::optional<int> refusal(const rom::Result<rom::Header>& header, bool with_level,
-                           const std::filesystem::path& rom, std::ostream& err) {
-    if (!header) {
-        complain_about(err, rom, rom::german_reason(header.failure()));
-        return rom_unusable;
+std::string_view place_name(rom::PlaceKind kind) {
+    switch (kind) {
+        case rom::PlaceKind::starters: return "die Starter-Tabelle";
+        case rom::PlaceKind::level: return "das Level";
+        case rom::PlaceKind::opponent: return "den ersten Gegner";
+        case rom::PlaceKind::opponent_level: return "das Level des ersten Gegners";
+        case rom::PlaceKind::rival: return "ein Team des Rivalen";
     }
-    if (!header->table_offset) return report_rom_failure(err, rom, rom::Failure::no_table_offset);
-    if (with_level && !header->level_offset) {
-        return report_rom_failure(err, rom, rom::Failure::no_level_offset);
-    }
-    return std::nullopt;
+    return "eine Stelle";
 }
 
-int write_into_rom(const std::filesystem::path& rom,
-                   const std::array<std::uint16_t, starter_count>& values,
-                   const std::optional<std::string>& level, std::ostream& err) {
-    const rom::Result<rom::Header> header = rom::identify_rom(rom);
-    if (std::optional<int> refused = refusal(header, level.has_value(), rom, err)) return *refused;
-    rom::TableTexts texts;
-    for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        texts[2 * slot] = rom::byte_text(static_cast<std::uint8_t>(values[slot] & 0xFF));
-        texts[2 * slot + 1] = rom::byte_text(static_cast<std::uint8_t>(values[slot] >> 8));
+// The places that IPS cannot say, as "die Starter-Tabelle bei 0x... und das Level bei 0x...".
+std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
+    std::vector<const rom::Change*> at_fault;
+    for (const rom::Change& change : changes) {
+        if (change.offset + change.bytes.size() > ips_offset_limit ||
+            change.offset == ips_end_marker) {
+            at_fault.push_back(&change);
+        }
     }
-    // The save identifies the file again before it writes.
-    const rom::Status written = rom::write_starters(
-        rom, *header, texts, level ? std::optional<std::string_view>(*level) : std::nullopt);
-    if (!written) return report_rom_failure(err, rom, written.failure());
-    return done;
+    // A run that only meets the end marker by joining two changes: name them all.
+    if (at_fault.empty()) {
+        for (const rom::Change& change : changes) at_fault.push_back(&change);
+    }
+    std::string text;
+    for (std::size_t k = 0; k < at_fault.size(); ++k) {
+        if (k > 0) text += k + 1 == at_fault.size() ? " und " : ", ";
+        text.append(place_name(at_fault[k]->kind)).append(" bei ").append(hex(at_fault[k]->offset));
+    }
+    return text;
 }
 
-// The patch is made from one read-only handle: the ROM identified is the ROM read for the CRCs.
-int write_patch(const std::filesystem::path& rom, const std::filesystem::path& patch_file,
-                PatchFormat format, const std::array<std::uint16_t, starter_count>& values,
-                std::optional<std::uint8_t> level, std::ostream& err) {
-    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
-    if (!file) {
-        complain_about(err, rom, rom::german_reason(file.failure()));
-        return rom_unusable;
+ByteChanges bytes_of(const std::vector<rom::Change>& changes) {
+    ByteChanges bytes;
+    for (const rom::Change& change : changes) {
+        for (std::size_t k = 0; k < change.bytes.size(); ++k) {
+            bytes[change.offset + k] = change.bytes[k];
+        }
     }
-    const rom::Result<rom::Header> header = rom::read_header(*file);
-    if (std::optional<int> refused = refusal(header, level.has_value(), rom, err)) return *refused;
-    const ByteChanges changes = changes_for(*header, values, level);
-    auto unreadable = [&](rom::Failure failure) {
-        if (failure == rom::Failure::table_past_end) return report_rom_failure(err, rom, failure);
-        complain_about(err, rom, rom::german_reason(failure));
-        return static_cast<int>(rom_unusable);
-    };
-    const rom::Result<std::uint64_t> size = file->size();
-    if (!size) return unreadable(size.failure());
-    if (changes.rbegin()->first >= *size) return unreadable(rom::Failure::table_past_end);
+    return bytes;
+}
 
+// Makes the patch from the handle that identified the ROM, so that the ROM identified is the ROM
+// read for the CRCs; the ROM itself is only read.
+int write_patch(rom::File& file, const std::filesystem::path& rom,
+                const std::filesystem::path& patch_file, PatchFormat format,
+                const std::vector<rom::Change>& changes, std::ostream& err) {
+    const ByteChanges bytes = bytes_of(changes);
     std::vector<std::uint8_t> patch;
     if (format == PatchFormat::bps) {
-        const rom::Result<BpsSource> source = read_bps_source(*file, changes);
-        if (!source) return unreadable(source.failure());
-        patch = bps_patch(*source, changes);
-    } else if (std::optional<std::vector<std::uint8_t>> ips = ips_patch(changes)) {
+        const rom::Result<BpsSource> source = read_bps_source(file, bytes);
+        if (!source) return report_rom_failure(err, rom, source.failure());
+        patch = bps_patch(*source, bytes);
+    } else if (std::optional<std::vector<std::uint8_t>> ips = ips_patch(bytes)) {
         patch = std::move(*ips);
     } else {
-        std::string places = "die Starter-Tabelle bei " + hex(*header->table_offset);
-        if (level) places += " oder das Level bei " + hex(*header->level_offset);
         complain_about(err, rom,
-                       "Ein IPS-Patch kann " + places +
+                       "Ein IPS-Patch kann " + places_beyond_ips(changes) +
                            " nicht beschreiben: IPS reicht nur bis 16 MiB und liest einen "
                            "Eintrag bei 0x454F46 als Ende. Nehmen Sie einen BPS-Patch "
                            "(Dateiname auf .bps).");
         return usage_error;
     }
     // Read only: a failing close loses nothing.
-    (void)file->close();
+    (void)file.close();
     if (const rom::Status written = write_whole_file(patch_file, patch); !written) {
         complain_about(err, patch_file,
                        std::string(rom::german_reason(written.failure())) +
@@ -176,20 +160,40 @@ int write_patch(const std::filesystem::path& rom, const std::filesystem::path& p
     return done;
 }
 
+// Identifies the ROM, makes its changes and writes them, or the patch, all through one handle:
+// the ROM searched is the ROM written.
+int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
+                 const rom::StarterValues& chosen, bool keep_rival, std::ostream& err) {
+    rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
+                                        : rom::open_for_writing(rom);
+    if (!file) return report_rom_failure(err, rom, file.failure());
+    const rom::Result<rom::Identity> identity = rom::identify(*file);
+    if (!identity) return report_rom_failure(err, rom, identity.failure());
+    const rom::Result<rom::ChangeList> list =
+        keep_rival ? rom::make_changes(*identity, chosen)
+                   : rom::make_changes_with_rival(*file, *identity, chosen);
+    if (!list) return report_rom_failure(err, rom, list.failure());
+
+    if (patch) return write_patch(*file, rom, patch->file, patch->format, list->changes, err);
+    rom::Status written = rom::write_changes(*file, list->changes);
+    if (written) written = file->close();
+    if (!written) return report_rom_failure(err, rom, written.failure());
+    return done;
+}
+
 }  // namespace
 
 int set_command(const Options& options, SpeciesNames& species, std::ostream& err) {
-    if (options.operands.size() != 1 + starter_count) {
+    if (options.operands.size() != 1 + rom::starter_count) {
         complain(err,
                  "set braucht eine ROM und genau drei Pokémon, in der Reihenfolge der Plätze.");
         return usage_error;
     }
     const std::filesystem::path rom = argument_path(options.operands[0]);
-    std::optional<PatchFormat> format;
-    std::filesystem::path patch_file;
+    std::optional<PatchPlan> patch;
     if (options.patch) {
-        patch_file = argument_path(*options.patch);
-        format = patch_format(patch_file);
+        const std::filesystem::path patch_file = argument_path(*options.patch);
+        const std::optional<PatchFormat> format = patch_format(patch_file);
         if (!format) {
             complain(err, "Der Patch braucht einen Dateinamen auf .ips oder .bps.");
             return usage_error;
@@ -198,21 +202,32 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
             complain(err, "Der Patch darf die ROM nicht überschreiben.");
             return usage_error;
         }
+        patch = PatchPlan{patch_file, *format};
     }
-    const std::optional<std::array<std::uint16_t, starter_count>> values =
-        species_values({options.operands.begin() + 1, options.operands.end()}, species, err);
+    std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
+    if (options.opponent) names.push_back(*options.opponent);
+    const std::optional<std::vector<std::uint16_t>> values = species_values(names, species, err);
     if (!values) return usage_error;
-    if (options.level && !rom::parse_level_text(*options.level)) {
-        complain(err, rom::german_reason(rom::Failure::level_out_of_range));
-        return usage_error;
-    }
 
-    if (format) {
-        return write_patch(rom, patch_file, *format, *values,
-                           options.level ? rom::parse_level_text(*options.level) : std::nullopt,
-                           err);
+    rom::StarterValues chosen;
+    std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
+    if (options.opponent) {
+        chosen.opponent = values->back();
+        if (*chosen.opponent > rom::max_opponent_species) {
+            complain(err, rom::german_reason(rom::Failure::species_out_of_range));
+            return usage_error;
+        }
     }
-    return write_into_rom(rom, *values, options.level, err);
+    for (const auto& [text, level] : {std::pair{&options.level, &chosen.level},
+                                      std::pair{&options.opponent_level, &chosen.opponent_level}}) {
+        if (!*text) continue;
+        *level = rom::parse_level(**text);
+        if (!*level) {
+            complain(err, rom::german_reason(rom::Failure::level_out_of_range));
+            return usage_error;
+        }
+    }
+    return set_starters(rom, patch, chosen, options.keep_rival, err);
 }
 
 }  // namespace kestrivo::cli

@@ -1,103 +1,168 @@
 // kestrivo-cli show: what each ROM says about itself and its starters.
+#include <algorithm>
 #include <array>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/species_names.h"
-#include "rom/ansi_code_page.h"
+#include "rom/changes.h"
 #include "rom/file.h"
 #include "rom/header.h"
-#include "rom/starter_table.h"
+#include "rom/places.h"
 
 namespace kestrivo::cli {
 
 namespace {
 
-// Header bytes as the window shows them: each byte in the ANSI code page, up to the first zero.
-std::string header_text(std::string_view bytes) {
-    std::string text;
-    for (char byte : bytes.substr(0, bytes.find('\0'))) {
-        text += rom::ansi_to_utf8(std::string_view(&byte, 1));
-    }
+// Header bytes as the window shows them, but for zero bytes, which a terminal cannot show.
+std::string terminal_text(std::string text) {
+    std::erase(text, '\0');
     return text;
 }
 
-// Our own language names are UTF-8 already; any other game code is header bytes.
-std::string language_text(const rom::Header& header) {
-    return header.language == header.game_code ? header_text(header.language) : header.language;
-}
-
-struct Starter {
+struct Named {
     std::uint16_t value = 0;
     std::optional<std::string> name;
 };
 
+struct Opponent {
+    Named species;
+    unsigned level = 0;
+};
+
+// One rival party: its species, or why it is left alone.
+struct RivalLine {
+    std::string battle;
+    std::uint16_t trainer = 0;
+    bool may = false;
+    unsigned player_slot = 0;
+    std::optional<Named> species;
+    unsigned level = 0;
+    std::optional<std::string> reason;
+};
+
 struct RomReport {
     std::filesystem::path path;
-    std::optional<rom::Header> header;
-    std::optional<std::array<Starter, starter_count>> starters;
+    std::optional<rom::Identity> identity;
+    std::optional<std::array<Named, rom::starter_count>> starters;
     std::optional<unsigned> level;
+    std::optional<Opponent> opponent;
+    std::optional<std::vector<RivalLine>> rival;  // none where the trainers were not found
     std::optional<std::string> error;
 };
 
-// Identifies the ROM and reads its table and level through one read-only handle, so that what is
-// shown belongs to one file even if another takes its place meanwhile.
+// The cartridge header ends with its version byte: a shorter file is no ROM at all.
+constexpr std::uint64_t header_end = rom::version_offset + 1;
+
+// Identifies the ROM and reads its places through one read-only handle, so that what is shown
+// belongs to one file even if another takes its place meanwhile.
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std::ostream& err) {
-    RomReport report{path, {}, {}, {}, {}};
-    auto fail = [&](rom::Failure failure) {
-        report.error = rom::german_reason(failure);
+    RomReport report{path, {}, {}, {}, {}, {}, {}};
+    auto fail = [&](std::string_view reason) {
+        report.error = reason;
         return report;
     };
     rom::Result<rom::File> file = rom::File::open(path, rom::OpenMode::read_only);
-    if (!file) return fail(file.failure());
-    const rom::Result<rom::Header> header = rom::read_header(*file);
-    if (!header) return fail(header.failure());
-    report.header = *header;
-    if (!header->table_offset) return fail(rom::Failure::no_table_offset);
-
-    std::array<std::uint8_t, rom::table_size> table{};
-    if (rom::Status read = file->read_at(*header->table_offset, table); !read) {
-        return fail(read.failure());
-    }
-    std::array<std::uint8_t, 1> level{};
-    if (header->level_offset) {
-        if (rom::Status read = file->read_at(*header->level_offset, level); !read) {
-            return fail(read.failure());
-        }
-        report.level = level[0];
-    }
+    if (!file) return fail(rom::german_reason(file.failure()));
+    const rom::Result<std::uint64_t> size = file->size();
+    if (!size) return fail(rom::german_reason(size.failure()));
+    if (*size < header_end) return fail("Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM.");
+    const rom::Result<rom::Identity> identity = rom::identify(*file);
+    if (!identity) return fail(rom::german_reason(identity.failure()));
+    report.identity = *identity;
+    if (!identity->places.table_offset) return fail(rom::german_reason(rom::Failure::no_table_offset));
+    const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
+    if (!values) return fail(rom::german_reason(values.failure()));
     // Read only: a failing close loses nothing.
     (void)file->close();
 
-    std::array<Starter, starter_count> starters;
-    for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        starters[slot].value =
-            static_cast<std::uint16_t>(table[2 * slot] | table[2 * slot + 1] << 8);
-        starters[slot].name = name_of_value(species.names(err), starters[slot].value);
+    auto named = [&](std::uint16_t value) {
+        return Named{value, name_of_value(species.names(err), value)};
+    };
+    std::array<Named, rom::starter_count> starters;
+    for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
+        starters[slot] = named(values->starters[slot]);
     }
     report.starters = starters;
+    if (values->level) report.level = *values->level;
+    if (values->opponent && values->opponent_level) {
+        report.opponent = Opponent{named(*values->opponent), *values->opponent_level};
+    }
+    if (identity->places.trainer_table && identity->places.evolution_table) {
+        std::vector<RivalLine>& lines = report.rival.emplace();
+        const std::span<const rom::RivalBattle> battles =
+            rom::rival_game(identity->header.game_code)->battles;
+        for (const rom::RivalPlace& place : identity->rival.places) {
+            lines.push_back({std::string(place.battle), place.trainer, place.may,
+                             place.player_slot, named(place.species), place.level, {}});
+        }
+        for (const rom::RivalLeftAlone& party : identity->rival.left_alone) {
+            lines.push_back({std::string(party.battle), party.trainer, party.may,
+                             party.player_slot, {}, 0, std::string(rom::german_reason(party.why))});
+        }
+        // In the game's order of battles, Brendan before May, the player's slots in order.
+        auto order = [&](const RivalLine& line) {
+            const auto battle = std::find_if(battles.begin(), battles.end(),
+                                             [&](const auto& b) { return b.name == line.battle; });
+            return std::tuple(battle - battles.begin(), line.may, line.player_slot);
+        };
+        std::stable_sort(lines.begin(), lines.end(), [&](const RivalLine& a, const RivalLine& b) {
+            return order(a) < order(b);
+        });
+    }
     return report;
+}
+
+std::string named_text(const Named& named) {
+    std::string text = std::to_string(named.value);
+    if (named.name) text.append(" ").append(*named.name);
+    return text;
 }
 
 void print_block(const RomReport& report, std::ostream& out) {
     out << "Datei:     " << path_text(report.path) << '\n';
-    if (report.header) {
-        const rom::Header& header = *report.header;
-        out << "Titel:     " << header_text(header.title) << '\n';
-        out << "Sprache:   " << language_text(header) << '\n';
+    if (report.identity) {
+        const rom::Header& header = report.identity->header;
+        const std::optional<std::uint32_t> table = report.identity->places.table_offset;
+        out << "Titel:     " << terminal_text(rom::header_text(header.title)) << '\n';
+        out << "Sprache:   " << terminal_text(rom::language_text(header)) << '\n';
         out << "Version:   " << int{header.version} << '\n';
-        out << "Tabelle:   " << (header.table_offset ? hex(*header.table_offset) : "keine") << '\n';
+        out << "Tabelle:   " << (table ? hex(*table) : "keine") << '\n';
     }
     if (report.starters) {
-        for (std::size_t slot = 0; slot < starter_count; ++slot) {
-            const Starter& starter = (*report.starters)[slot];
-            out << "Starter " << slot + 1 << ": " << starter.value;
-            if (starter.name) out << ' ' << *starter.name;
-            out << '\n';
+        for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
+            out << "Starter " << slot + 1 << ": " << named_text((*report.starters)[slot]) << '\n';
         }
         out << "Level:     " << (report.level ? std::to_string(*report.level) : "keins") << '\n';
+        out << "Erster Gegner: ";
+        if (report.opponent) {
+            out << named_text(report.opponent->species) << ", Level " << report.opponent->level;
+        } else {
+            out << "keiner";
+        }
+        out << '\n';
+        if (!report.rival) out << "Rivale: nicht gefunden\n";
+        for (const RivalLine& line : report.rival.value_or(std::vector<RivalLine>{})) {
+            out << "Rivale " << line.battle << ": ";
+            if (line.species) {
+                out << named_text(*line.species) << ", Level " << line.level << ", ";
+            }
+            out << (line.may ? "Maike" : "Brendan") << ", Trainer " << line.trainer
+                << ", gegen Starter " << line.player_slot + 1;
+            if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
+            out << '\n';
+        }
     }
+}
+
+nlohmann::ordered_json json_of(const Named& named) {
+    nlohmann::ordered_json entry;
+    entry["value"] = named.value;
+    entry["name"] = nullptr;
+    if (named.name) entry["name"] = *named.name;
+    return entry;
 }
 
 nlohmann::ordered_json json_of(const RomReport& report) {
@@ -107,25 +172,49 @@ nlohmann::ordered_json json_of(const RomReport& report) {
     object["language"] = nullptr;
     object["version"] = nullptr;
     object["table_offset"] = nullptr;
-    if (report.header) {
-        object["title"] = header_text(report.header->title);
-        object["language"] = language_text(*report.header);
-        object["version"] = report.header->version;
-        if (report.header->table_offset) object["table_offset"] = *report.header->table_offset;
+    if (report.identity) {
+        const rom::Header& header = report.identity->header;
+        object["title"] = terminal_text(rom::header_text(header.title));
+        object["language"] = terminal_text(rom::language_text(header));
+        object["version"] = header.version;
+        if (report.identity->places.table_offset) {
+            object["table_offset"] = *report.identity->places.table_offset;
+        }
     }
     object["starters"] = nullptr;
     if (report.starters) {
         object["starters"] = nlohmann::ordered_json::array();
-        for (const Starter& starter : *report.starters) {
-            nlohmann::ordered_json entry;
-            entry["value"] = starter.value;
-            entry["name"] = nullptr;
-            if (starter.name) entry["name"] = *starter.name;
-            object["starters"].push_back(entry);
+        for (const Named& starter : *report.starters) {
+            object["starters"].push_back(json_of(starter));
         }
     }
     object["level"] = nullptr;
     if (report.level) object["level"] = *report.level;
+    object["first_battle"] = nullptr;
+    if (report.opponent) {
+        nlohmann::ordered_json opponent = json_of(report.opponent->species);
+        opponent["level"] = report.opponent->level;
+        object["first_battle"] = opponent;
+    }
+    object["rival"] = nullptr;
+    if (report.rival) {
+        object["rival"] = nlohmann::ordered_json::array();
+        for (const RivalLine& line : *report.rival) {
+            nlohmann::ordered_json entry;
+            entry["battle"] = line.battle;
+            entry["trainer"] = line.trainer;
+            entry["value"] = nullptr;
+            entry["name"] = nullptr;
+            entry["level"] = nullptr;
+            if (line.species) {
+                entry["value"] = line.species->value;
+                if (line.species->name) entry["name"] = *line.species->name;
+                entry["level"] = line.level;
+            }
+            if (line.reason) entry["reason"] = *line.reason;
+            object["rival"].push_back(entry);
+        }
+    }
     if (report.error) object["error"] = *report.error;
     return object;
 }

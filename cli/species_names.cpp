@@ -12,6 +12,7 @@ namespace kestrivo::cli {
 namespace {
 
 constexpr std::size_t hint_count = 3;
+constexpr std::size_t longest_hinted = 64;  // characters
 
 // A name cut into characters: a UTF-8 lead byte with its continuation bytes.
 std::vector<std::string_view> characters(std::string_view text) {
@@ -45,6 +46,9 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 std::vector<std::string> closest_names(const std::vector<std::string>& names,
                                        std::string_view wanted) {
     const std::string key = folded(wanted);
+    // Names are a dozen letters; a far longer text is close to none of them, and its distances
+    // would cost time in proportion to its length.
+    if (characters(key).size() > longest_hinted) return {};
     std::vector<std::pair<std::size_t, std::size_t>> ranked;  // distance, list position
     ranked.reserve(names.size());
     std::set<std::string_view> seen;  // a name that the list repeats is offered once

@@ -20,16 +20,18 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2")
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kestrivo changes the three starter Pokémon, and their level, that Pokémon"
     "Ruby, Sapphire and Emerald (Game Boy Advance, every language) offer at the"
-    "start of the game. Open a ROM image, pick three species and a level, save:"
-    "it rewrites the six bytes of the starter table and the level byte in the"
-    "ROM file itself and changes nothing else in it. Its window is German;"
-    "kestrivo-cli does the same from the command line, also as IPS or BPS patch."
+    "start of the game, the first battle's wild Pokémon, and the rival's"
+    "starters that follow from them. Open a ROM image, pick three species and a"
+    "level, save: it rewrites those bytes in the ROM file itself and changes"
+    "nothing else in it. Its window is German; kestrivo-cli does the same from"
+    "the command line, also as IPS or BPS patch."
     ""
     "Kestrivo ändert die drei Starter-Pokémon und ihr Level, die Pokémon Rubin,"
     "Saphir und Smaragd (Game Boy Advance, alle Sprachen) zu Beginn des Spiels"
-    "anbieten. ROM öffnen, drei Pokémon und ein Level wählen, speichern: Kestrivo"
-    "schreibt die sechs Bytes der Startertabelle und das Level-Byte in die"
-    "ROM-Datei selbst und ändert sonst nichts an ihr. kestrivo-cli tut dasselbe"
-    "auf der Kommandozeile, auch als IPS- oder BPS-Patch.")
+    "anbieten, das wilde Pokémon des ersten Kampfes und die Starter des"
+    "Rivalen, die aus ihnen folgen. ROM öffnen, drei Pokémon und ein Level"
+    "wählen, speichern: Kestrivo schreibt diese Bytes in die ROM-Datei selbst"
+    "und ändert sonst nichts an ihr. kestrivo-cli tut dasselbe auf der"
+    "Kommandozeile, auch als IPS- oder BPS-Patch.")
 
 include(CPack)

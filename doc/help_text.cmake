@@ -1,15 +1,18 @@
 # Reads a program's --help, the one source of its manual page and its shell completion. The text
 # has this form (the help of kestrivo and of kestrivo-cli):
 #
-#   Aufruf:                                   the synopsis: one indented line per way to call it
-#     kestrivo-cli show [--json] ROM...
+#   Aufruf:                                   the synopsis: a line per way to call it, indented
+#     kestrivo-cli set ROM [--level N]        by two blanks; a deeper line goes on with the one
+#                      [--patch DATEI]        before it
 #
 #   Zeigt und ändert ...                      the description: paragraphs at the left edge
 #
 #     show             zeigt je ROM ...       the list: a name (a command or an argument; with a
 #     --level N        set: schreibt ...      dash, an option with its value's name), two blanks or
-#                      ... weiter             more, its text; a deeper line goes on with the text.
-#                                             "set:" in front: only the command set takes it
+#                      ... weiter             more, its text; a deeper line goes on with the text,
+#     --opponent SPECIES                      also under a name that fills its line.
+#                      set: schreibt ...      "set:" in front: only the command set takes it
+#
 #   SPECIES ist ...                           notes: paragraphs at the left edge
 #
 #   Exit-Status: 0 erledigt, 1 falscher ...   the exit statuses: a number, its meaning, a comma
@@ -39,19 +42,31 @@ function(read_help text)
         take_line(text line)
         if(part STREQUAL "before" AND line STREQUAL "Aufruf:")
             set(part synopsis)
-        elseif(part STREQUAL "synopsis" AND line MATCHES "^  +(.+)$")
+        elseif(part STREQUAL "synopsis" AND line MATCHES "^   +(.+)$" AND NOT synopsis STREQUAL "")
+            string(REGEX REPLACE "\n$" " ${CMAKE_MATCH_1}\n" synopsis "${synopsis}")
+        elseif(part STREQUAL "synopsis" AND line MATCHES "^  ([^ ].*)$")
             string(APPEND synopsis "${CMAKE_MATCH_1}\n")
-        elseif(line MATCHES "^  ([^ ].*[^ ])  +([^ ].*)$" AND NOT part STREQUAL "before")
+        elseif(line MATCHES "^  ([^ ].*)$" AND NOT part STREQUAL "before")
             if(part STREQUAL "list")
                 math(EXPR last "${entries} - 1")
                 set(HELP_TEXT_${last} "${entry_text}" PARENT_SCOPE)
             endif()
-            set(HELP_NAME_${entries} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-            set(entry_text "${CMAKE_MATCH_2}")
+            # The name, and its text after two blanks or more if it shares the line.
+            set(entry_text "")
+            set(name "${CMAKE_MATCH_1}")
+            if(name MATCHES "^([^ ].*[^ ])  +([^ ].*)$")
+                set(name "${CMAKE_MATCH_1}")
+                set(entry_text "${CMAKE_MATCH_2}")
+            endif()
+            set(HELP_NAME_${entries} "${name}" PARENT_SCOPE)
             math(EXPR entries "${entries} + 1")
             set(part list)
         elseif(part STREQUAL "list" AND line MATCHES "^   +(.+)$")
-            string(APPEND entry_text " ${CMAKE_MATCH_1}")
+            if(entry_text STREQUAL "")
+                set(entry_text "${CMAKE_MATCH_1}")
+            else()
+                string(APPEND entry_text " ${CMAKE_MATCH_1}")
+            endif()
         else()
             if(part STREQUAL "list")
                 math(EXPR last "${entries} - 1")

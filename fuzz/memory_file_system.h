@@ -32,8 +32,10 @@ class MemoryFileSystem final : public rom::FileSystem {
     std::optional<Handle> open(const std::filesystem::path& path, rom::OpenMode mode) override {
         auto found = files.find(path.string());
         if (found == files.end()) {
-            if (mode != rom::OpenMode::read_write_create) return std::nullopt;
+            if (mode != rom::OpenMode::create_new) return std::nullopt;
             found = files.emplace(path.string(), MemoryFile{}).first;
+        } else if (mode == rom::OpenMode::create_new) {
+            return std::nullopt;
         }
         Handle handle = next_handle_++;
         open_.emplace(handle, &found->second);

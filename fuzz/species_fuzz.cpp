@@ -39,7 +39,11 @@ std::vector<std::string> parse_in_pieces(std::span<const std::uint8_t> content,
 bool is_utf8(std::string_view text) {
     for (std::size_t k = 0; k < text.size();) {
         auto lead = static_cast<std::uint8_t>(text[k]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 0;
+        std::size_t length = lead < 0x80            ? 1
+                             : (lead >> 5) == 0x6   ? 2
+                             : (lead >> 4) == 0xE   ? 3
+                             : (lead >> 3) == 0x1E  ? 4
+                                                    : 0;
         if (length == 0 || k + length > text.size()) return false;
         for (std::size_t j = 1; j < length; ++j) {
             if ((static_cast<std::uint8_t>(text[k + j]) & 0xC0) != 0x80) return false;
@@ -55,7 +59,8 @@ void check_names(const std::vector<std::string>& names, bool utf8_file) {
         FUZZ_CHECK(name.find_first_of("\r\n") == std::string::npos);
         // A Windows-1252 letter takes at most three bytes in UTF-8.
         FUZZ_CHECK(name.size() <= (utf8_file ? 1 : 3) * rom::max_name_bytes);
-        // Bytes of an ANSI file always become proper UTF-8; a UTF-8 file is taken as it is.
+        // Bytes of an ANSI file always become proper UTF-8, and a file without a byte-order mark
+        // is taken as it is only when it is proper UTF-8; one with the mark is taken as it is.
         if (!utf8_file) FUZZ_CHECK(is_utf8(name));
     }
 }

@@ -1,17 +1,17 @@
-// Identifying a ROM (the search for the game's starter code included), reading its starter table
-// and saving six texts and perhaps a level into it, on arbitrary file contents and sizes, with short reads and any one
-// file call failing or a write cut short. Whatever happens, no file
-// stays open, and the ROM afterwards is the ROM before or that ROM with exactly the six table bytes
-// changed, the second only when the texts were byte texts and the table lay inside the file.
+// Identifying a ROM (the search for the game's code included), reading what it holds at its places
+// and saving a list of changes into it, on arbitrary file contents and sizes, with short reads and
+// any one file call failing or a write cut short. Whatever happens, no file stays open, every
+// place found lies inside the file, and the ROM afterwards is the ROM before or that ROM with
+// every change of the list made, the second only when the list could be made.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "faulty_file_system.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
-#include "rom/header.h"
-#include "rom/starter_code.h"
+#include "rom/changes.h"
+#include "rom/first_battle.h"
+#include "rom/places.h"
 #include "rom/starter_table.h"
-
 namespace {
 
 using namespace kestrivo;
@@ -38,14 +38,20 @@ struct SizeChoice {
     }
 };
 
-std::optional<rom::Header> identify(testing::FaultyFileSystem& faulty) {
+std::optional<rom::Identity> identify(testing::FaultyFileSystem& faulty) {
     rom::Result<rom::File> file = rom::File::open(rom_path, rom::OpenMode::read_only);
     if (!file) return std::nullopt;
-    rom::Result<rom::Header> header = rom::read_header(*file);
+    rom::Result<rom::Identity> identity = rom::identify(*file);
     bool closed = file->close().ok();
     FUZZ_CHECK(faulty.open_files() == 0);
-    if (!header || !closed) return std::nullopt;
-    return *header;
+    if (!identity || !closed) return std::nullopt;
+    return *identity;
+}
+
+template <class T>
+std::optional<T> maybe(FuzzedDataProvider& input) {
+    if (!input.ConsumeBool()) return std::nullopt;
+    return input.ConsumeIntegral<T>();
 }
 
 }  // namespace
@@ -57,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool cut_short = input.ConsumeBool();
     auto most_per_read = input.ConsumeIntegralInRange<std::size_t>(1, 64);
     SizeChoice size_choice(input);
-    rom::TableTexts texts;
-    for (std::string& text : texts) text = input.ConsumeRandomLengthString(5);
-    std::optional<std::string> level;
-    if (input.ConsumeBool()) level = input.ConsumeRandomLengthString(4);
+    rom::StarterValues chosen;
+    for (std::uint16_t& starter : chosen.starters) starter = input.ConsumeIntegral<std::uint16_t>();
+    chosen.level = maybe<std::uint8_t>(input);
+    chosen.opponent = maybe<std::uint16_t>(input);
+    chosen.opponent_level = maybe<std::uint8_t>(input);
     std::vector<std::uint8_t> content = input.ConsumeRemainingBytes<std::uint8_t>();
 
     fuzz::MemoryFileSystem memory;
@@ -72,56 +79,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (failing < testing::call_kinds) faulty.fail({static_cast<testing::Call>(failing), nth, cut_short});
 
     const fuzz::MemoryFile before = file;
-    std::optional<rom::Header> header = identify(faulty);
-    if (header) {
-        FUZZ_CHECK(header->title.size() == rom::title_length);
+    std::optional<rom::Identity> identity = identify(faulty);
+    if (identity) {
+        const rom::Header& header = identity->header;
+        const rom::Places& places = identity->places;
+        FUZZ_CHECK(header.title.size() == rom::title_length);
         for (std::size_t k = 0; k < rom::title_length; ++k) {
-            FUZZ_CHECK(static_cast<std::uint8_t>(header->title[k]) == before.at(rom::title_offset + k));
+            FUZZ_CHECK(static_cast<std::uint8_t>(header.title[k]) == before.at(rom::title_offset + k));
         }
-        // Only the code of our games is searched, and a table it names lies inside the file.
-        if (header->table_offset) FUZZ_CHECK(rom::is_starter_game(header->game_code));
-        bool from_a_release = rom::table_offset(header->title, header->language, header->version) ==
-                              header->table_offset;
-        if (header->table_offset && !from_a_release) {
-            FUZZ_CHECK(*header->table_offset + rom::table_size <= before.size);
-        }
-    }
-    std::optional<std::uint32_t> offset = header ? header->table_offset : std::nullopt;
-
-    rom::Result<rom::TableTexts> read = rom::read_starters(rom_path, offset);
-    FUZZ_CHECK(faulty.open_files() == 0);
-    if (read) {
-        for (std::size_t k = 0; k < rom::table_size; ++k) {
-            FUZZ_CHECK((*read)[k] == rom::byte_text(before.at(*offset + k)));
+        // Only the code of our games is searched, and every place lies inside the file.
+        if (places != rom::Places{}) FUZZ_CHECK(rom::is_starter_game(header.game_code));
+        if (places.table_offset) FUZZ_CHECK(*places.table_offset + rom::table_size <= before.size);
+        if (places.level_offset) FUZZ_CHECK(*places.level_offset < before.size);
+        if (places.first_battle) {
+            FUZZ_CHECK(*places.first_battle + rom::first_battle_size <= before.size);
         }
     }
     FUZZ_CHECK(file == before);
 
     bool failed_before_saving = faulty.failed();
-    rom::Status written =
-        rom::write_starters(rom_path, header.value_or(rom::Header{}), texts, level);
+    const rom::Identity shown = identity.value_or(rom::Identity{});
+    rom::Result<rom::ChangeList> list = rom::make_changes(shown, chosen);
+    if (!list) {
+        FUZZ_CHECK(file == before);
+        return 0;
+    }
+    rom::Status written = rom::apply_changes(rom_path, *list);
     FUZZ_CHECK(faulty.open_files() == 0);
     fuzz::MemoryFile saved = before;
-    bool all_bytes = offset.has_value() && before.size >= *offset + rom::table_size;
-    for (std::size_t k = 0; all_bytes && k < rom::table_size; ++k) {
-        std::optional<std::uint8_t> byte = rom::parse_byte_text(texts[k]);
-        all_bytes = byte.has_value();
-        if (byte) saved.bytes[*offset + k] = *byte;
+    for (const rom::Change& change : list->changes) {
+        for (std::size_t k = 0; k < change.bytes.size(); ++k) {
+            saved.bytes[change.offset + k] = change.bytes[k];
+        }
     }
-    // A level goes along only where one was found, lies inside the file and is 1 to 100.
-    std::optional<std::uint32_t> level_at = header ? header->level_offset : std::nullopt;
-    fuzz::MemoryFile saved_with_level = saved;
-    if (level) {
-        std::optional<std::uint8_t> value = rom::parse_level_text(*level);
-        all_bytes = all_bytes && value && level_at && *level_at < before.size;
-        if (all_bytes) saved_with_level.bytes[*level_at] = *value;
-    }
-    // The six bytes alone are in the file only when the level's write failed after them.
-    bool only_the_six = level && written.ok() == false &&
-                        written.failure() == rom::Failure::level_not_written;
-    FUZZ_CHECK(file == before || (all_bytes && file == saved_with_level) ||
-               (only_the_six && file == saved));
-    if (written) FUZZ_CHECK(all_bytes && file == saved_with_level);
-    if (all_bytes && faulty.failed() == failed_before_saving) FUZZ_CHECK(written.ok());
+    // All or none, unless putting the old bytes back failed too.
+    const bool partly = !written && written.failure() == rom::Failure::partly_written;
+    FUZZ_CHECK(partly || file == before || file == saved);
+    if (written) FUZZ_CHECK(file == saved);
+    if (faulty.failed() == failed_before_saving) FUZZ_CHECK(written.ok());
     return 0;
 }

@@ -13,7 +13,7 @@ namespace kestrivo::rom {
 enum class OpenMode {
     read_only,
     read_write,         // in place, never truncated; fails when the file does not exist
-    read_write_create,  // as read_write, but a missing file is created empty
+    create_new,         // a new file, empty; fails where anything has the name, a link too
 };
 
 // The operating system's file calls, one virtual function each, so that tests can make any one of

@@ -20,7 +20,7 @@ class PosixFileSystem final : public FileSystem {
         switch (mode) {
             case OpenMode::read_only: flags |= O_RDONLY; break;
             case OpenMode::read_write: flags |= O_RDWR; break;
-            case OpenMode::read_write_create: flags |= O_RDWR | O_CREAT; break;
+            case OpenMode::create_new: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
         }
         int fd;
         do {

@@ -18,7 +18,7 @@ class Win32FileSystem final : public FileSystem {
         DWORD access = GENERIC_READ;
         DWORD disposition = OPEN_EXISTING;
         if (mode != OpenMode::read_only) access |= GENERIC_WRITE;
-        if (mode == OpenMode::read_write_create) disposition = OPEN_ALWAYS;  // never truncates
+        if (mode == OpenMode::create_new) disposition = CREATE_NEW;  // never an existing file
         HANDLE file = ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "starter_code.h"
+#include "ansi_code_page.h"
 
 namespace kestrivo::rom {
 
@@ -38,7 +38,7 @@ struct Release {
     std::uint32_t table;
 };
 
-// The releases whose starter table stands even where their code is not found. The English
+// The releases whose starter table stands where their code is not found at all. The English
 // revisions 1.1 and 1.2 moved it; other revisions of the Japanese releases are not known.
 constexpr std::array<Release, 8> releases{{
     {"POKEMON RUBY", japanese, 0, 0x3D25C8},
@@ -51,73 +51,18 @@ constexpr std::array<Release, 8> releases{{
     {"POKEMON SAPP", english, 2, 0x3F773C},
 }};
 
-struct Build {
-    std::string_view title;
-    std::string_view language;
-    std::uint8_t version;
-    std::uint32_t function;    // the starter function
-    std::uint32_t table;       // what its word names
-    std::uint32_t level_call;  // the `bl` that gives the starter's level
-};
-
-// Where the retail builds we know keep the game's code: a few bytes read there confirm the table
-// and the level instead of a search through the whole file.
-constexpr std::array<Build, 7> builds{{
-    {"POKEMON RUBY", english, 0, 0x109E50, 0x3F76C4, 0x8219A},
-    {"POKEMON SAPP", english, 0, 0x109E50, 0x3F771C, 0x8219A},
-    {"POKEMON RUBY", english, 1, 0x109E70, 0x3F76E0, 0x821BA},
-    {"POKEMON SAPP", english, 1, 0x109E70, 0x3F773C, 0x821BA},
-    {"POKEMON RUBY", english, 2, 0x109E70, 0x3F76E0, 0x821BA},
-    {"POKEMON SAPP", english, 2, 0x109E70, 0x3F773C, 0x821BA},
-    {"POKEMON EMER", english, 0, 0x133EDC, 0x5B1DF8, 0xB116A},
-}};
-
-template <class Row, std::size_t N>
-const Row* row_of(const std::array<Row, N>& rows, std::string_view title, std::string_view language,
-                  std::uint8_t version) {
-    for (const Row& row : rows) {
-        if (title == row.title && language == row.language && version == row.version) return &row;
-    }
-    return nullptr;
-}
-
-// The known build's code, if the bytes at its places still hold it.
-Result<std::optional<StarterCode>> code_of_build(File& rom, const Build& build) {
-    std::array<std::uint8_t, table_word_size> word{};
-    if (Status read = rom.read_at(build.function + starter_function.size(), word); !read) {
-        return read.failure();
-    }
-    std::array<std::uint8_t, level_call_size> call{};
-    if (Status read = rom.read_at(build.level_call, call); !read) return read.failure();
-
-    const bool names_table = little_endian_word(word.data()) == cartridge_base + build.table;
-    if (!names_table || !is_level_call(build.level_call, call.data(), build.function)) {
-        return std::optional<StarterCode>{};
-    }
-    return std::optional<StarterCode>{
-        StarterCode{build.function, build.table,
-                    static_cast<std::uint32_t>(build.level_call + level_after_call)}};
-}
-
-// The game's code as a known build keeps it, else as a search finds it.
-Result<std::optional<StarterCode>> locate_code(File& rom, const Header& header) {
-    if (const Build* build = row_of(builds, header.title, header.language, header.version)) {
-        Result<std::optional<StarterCode>> known = code_of_build(rom, *build);
-        if (!known || *known) return known;
-    }
-    Result<std::uint64_t> size = rom.size();
-    if (!size) return size.failure();
-    return find_starter_code(rom, *size);
+bool is_one_of(std::string_view game_code, std::span<const std::string_view> games) {
+    if (game_code.size() != code_length) return false;
+    return std::any_of(games.begin(), games.end(),
+                       [&](std::string_view game) { return game_code.starts_with(game); });
 }
 
 }  // namespace
 
-bool is_starter_game(std::string_view game_code) {
-    if (game_code.size() != code_length) return false;
-    for (std::string_view game : starter_games) {
-        if (game_code.starts_with(game)) return true;
-    }
-    return false;
+bool is_starter_game(std::string_view game_code) { return is_one_of(game_code, starter_games); }
+
+bool is_ruby_or_sapphire(std::string_view game_code) {
+    return is_one_of(game_code, games_of_releases);
 }
 
 std::string language_name(std::string_view game_code) {
@@ -131,9 +76,12 @@ std::string language_name(std::string_view game_code) {
 
 std::optional<std::uint32_t> table_offset(std::string_view title, std::string_view language,
                                           std::uint8_t version) {
-    const Release* release = row_of(releases, title, language, version);
-    if (!release) return std::nullopt;
-    return release->table;
+    for (const Release& release : releases) {
+        if (title == release.title && language == release.language && version == release.version) {
+            return release.table;
+        }
+    }
+    return std::nullopt;
 }
 
 Result<Header> read_header(File& rom) {
@@ -150,32 +98,17 @@ Result<Header> read_header(File& rom) {
     header.game_code = text(code_offset, code_length);
     header.language = language_name(header.game_code);
     header.version = bytes[version_offset - title_offset];
-    // Other games are never searched: their code may hold the same bytes by chance.
-    if (!is_starter_game(header.game_code)) return header;
-
-    // The game reads its starters only where its code says; a known release's table stands
-    // where the code is not found once.
-    Result<std::optional<StarterCode>> code = locate_code(rom, header);
-    if (!code) return code.failure();
-    if (*code) {
-        header.table_offset = (*code)->table;
-        header.level_offset = (*code)->level;
-    } else if (std::any_of(
-                   games_of_releases.begin(), games_of_releases.end(),
-                   [&](std::string_view game) { return header.game_code.starts_with(game); })) {
-        header.table_offset = table_offset(header.title, header.language, header.version);
-    }
     return header;
 }
 
-Result<Header> identify_rom(const std::filesystem::path& path) {
-    Result<File> rom = File::open(path, OpenMode::read_only);
-    if (!rom) return rom.failure();
-    Result<Header> header = read_header(*rom);
-    if (!header) return header.failure();
-    // Opened only for reading: a failing close loses nothing.
-    (void)rom->close();
-    return header;
+std::string header_text(std::string_view bytes) {
+    std::string text;
+    for (const char& byte : bytes) text += ansi_to_utf8(std::string_view(&byte, 1));
+    return text;
+}
+
+std::string language_text(const Header& header) {
+    return header.language == header.game_code ? header_text(header.language) : header.language;
 }
 
 }  // namespace kestrivo::rom

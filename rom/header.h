@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,16 +19,13 @@ inline constexpr std::uint64_t version_offset = 0xBC;  // software version (revi
 inline constexpr std::string_view english = "Englisch";
 inline constexpr std::string_view japanese = "Japanisch";
 
-// What a ROM says about itself: its header, and where its starter table lies. Texts hold the
-// stored bytes one to one, padding and zero bytes included; they are compared as bytes. Two
-// identifications of the same file are equal; a save writes only when they are.
+// What a ROM's cartridge header says about it. Texts hold the stored bytes one to one, padding and
+// zero bytes included; they are compared as bytes.
 struct Header {
     std::string title;      // always title_length bytes
     std::string game_code;  // always code_length bytes, as stored
     std::string language;   // the language name for a code of our games, else the code as stored
     std::uint8_t version = 0;
-    std::optional<std::uint32_t> table_offset;  // none unless the code or a known release says
-    std::optional<std::uint32_t> level_offset;  // the starter's level byte, where it was found
 
     friend bool operator==(const Header&, const Header&) = default;
 };
@@ -40,16 +36,22 @@ std::string language_name(std::string_view game_code);
 // Whether the game code is one of the games whose code we search for the starter table.
 bool is_starter_game(std::string_view game_code);
 
+// Whether the game code is Ruby's or Sapphire's, whose known releases have a table of their own.
+bool is_ruby_or_sapphire(std::string_view game_code);
+
 // Where the known release with this title, language name and revision keeps its starter table.
 std::optional<std::uint32_t> table_offset(std::string_view title, std::string_view language,
                                           std::uint8_t version);
 
-// Identifies an open ROM: reads the header and finds the starter table where the game's own code
-// reads it, else where the known release keeps it. Past the end of a short file the bytes read
+// Reads the header of an open ROM, and nothing else. Past the end of a short file the bytes read
 // as zero.
 Result<Header> read_header(File& rom);
 
-// Opens the ROM for reading only, identifies it and closes it again.
-Result<Header> identify_rom(const std::filesystem::path& rom);
+// Header bytes as UTF-8 text, one character per byte in the ANSI code page (a double-byte code
+// page would pair them); a zero byte stays U+0000.
+std::string header_text(std::string_view bytes);
+
+// The language as text: our own names are UTF-8 already, a code we do not know is header bytes.
+std::string language_text(const Header& header);
 
 }  // namespace kestrivo::rom

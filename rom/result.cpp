@@ -18,27 +18,42 @@ std::string_view german_reason(Failure failure) {
             return "In dieser ROM wurde keine Starter-Tabelle gefunden.";
         case Failure::not_byte_text:
             return "Mindestens ein Starter hat keinen gültigen Wert (0 bis 255 je Byte).";
-        case Failure::table_past_end:
-            return "Die Datei ist zu kurz für die Starter-Tabelle.";
+        case Failure::place_past_end:
+            return "Die Datei ist kürzer, als die zu schreibenden Stellen verlangen.";
         case Failure::no_species:
-            return "Die Datei pokemon.ini enthält keine Namen.";
+            return "Die Namensdatei enthält keine Namen.";
         case Failure::read_only:
             return "Die Datei ist schreibgeschützt oder von einem anderen Programm gesperrt.";
         case Failure::rom_changed:
-            return "Die Datei wurde seit dem Öffnen verändert; sie ist nicht mehr die angezeigte "
-                   "ROM. Bitte die ROM neu öffnen.";
+            return "Die Datei wurde seit dem Lesen verändert; sie ist nicht mehr dieselbe ROM.";
         case Failure::no_level_offset:
             return "In dieser ROM wurde kein Level gefunden.";
         case Failure::level_out_of_range:
             return "Das Level muss zwischen 1 und 100 liegen.";
-        case Failure::level_not_written:
-            return "Die neuen Starter stehen in der Datei, das Level konnte aber nicht geschrieben "
-                   "werden.";
+        case Failure::no_first_battle:
+            return "In dieser ROM wurde der erste Kampf nicht gefunden.";
+        case Failure::species_out_of_range:
+            return "Der erste Gegner muss ein Pokémon von 0 bis 510 sein.";
         case Failure::partly_written:
-            return "Die Starter-Tabelle wurde nur zum Teil geschrieben und konnte nicht "
-                   "wiederhergestellt werden.";
+            return "Die Änderungen wurden nur zum Teil geschrieben und konnten nicht "
+                   "rückgängig gemacht werden.";
     }
     return "Unbekannter Fehler.";
+}
+
+std::string_view german_outcome(Failure failure) {
+    switch (failure) {
+        // These come only after every byte went to the file.
+        case Failure::flush_failed:
+        case Failure::close_failed:
+            return "Die Änderungen stehen in der Datei, sind aber vielleicht nicht sicher auf dem "
+                   "Datenträger.";
+        // The reason itself says what is in the file.
+        case Failure::partly_written:
+            return {};
+        default:
+            return "Es wurde nichts gespeichert.";
+    }
 }
 
 }  // namespace kestrivo::rom

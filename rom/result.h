@@ -17,18 +17,22 @@ enum class Failure {
     close_failed,        // closing the file reported an error
     no_table_offset,     // the ROM is not a release whose starter table we know
     not_byte_text,       // a starter field holds something other than "0" to "255"
-    table_past_end,      // the starter table would lie beyond the end of the file
+    place_past_end,      // a place to write lies beyond the end of the file
     no_species,          // the species file holds no name
     read_only,           // the file can be read but not written
     rom_changed,         // the file at the path is no longer the ROM that was opened
     partly_written,      // a write failed part-way and the old bytes could not be put back
     no_level_offset,     // the ROM's level byte was not found
     level_out_of_range,  // the level is not a whole number from 1 to 100
-    level_not_written,   // the six starter bytes were written, the level byte was not
+    no_first_battle,     // the ROM's first battle was not found
+    species_out_of_range,  // the species is not one that the place can hold
 };
 
 // A sentence in German that says what went wrong, for the window to show.
 std::string_view german_reason(Failure failure);
+
+// What a save that failed so left in the file, in German; empty where the reason says it.
+std::string_view german_outcome(Failure failure);
 
 // A value or the reason there is none.
 template <class T>

@@ -5,6 +5,20 @@
 
 namespace kestrivo::rom {
 
+std::string byte_text(std::uint8_t byte) { return std::to_string(byte); }
+
+std::optional<std::uint8_t> parse_byte_text(std::string_view text) {
+    if (text.empty() || text.size() > 3) return std::nullopt;
+    if (text.size() > 1 && text.front() == '0') return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(value);
+}
+
 namespace {
 
 // A plain decimal number, optionally negative and with a fraction; nothing else.

@@ -7,6 +7,12 @@
 
 namespace kestrivo::rom {
 
+// Byte text: "0" to "255", no sign, no blanks, no leading zeros.
+std::string byte_text(std::uint8_t byte);
+
+// The byte that a byte text stands for; none for any other text.
+std::optional<std::uint8_t> parse_byte_text(std::string_view text);
+
 // How a species list position is stored in a slot's two bytes. Positions up to 255 are the species
 // value itself; from 256 on the low byte holds position - 255 and the high byte 1, so the value is
 // position + 1 and species value 256 has no position.

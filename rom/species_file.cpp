@@ -26,9 +26,51 @@ void drop_cut_character(std::string& name) {
 }
 }  // namespace
 
+void SpeciesParser::check_utf8(std::uint8_t byte) {
+    if (!valid_utf8_) return;
+    if (continuations_ > 0) {
+        valid_utf8_ = byte >= lowest_ && byte <= highest_;
+        lowest_ = 0x80;
+        highest_ = 0xBF;
+        --continuations_;
+        return;
+    }
+    if (byte < 0x80) return;
+    // Lead bytes, without overlong forms, surrogates or values past U+10FFFF.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        continuations_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        continuations_ = 2;
+        if (byte == 0xE0) lowest_ = 0xA0;
+        if (byte == 0xED) highest_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        continuations_ = 3;
+        if (byte == 0xF0) lowest_ = 0x90;
+        if (byte == 0xF4) highest_ = 0x8F;
+    } else {
+        valid_utf8_ = false;
+    }
+}
+
+std::vector<std::string>& SpeciesParser::names() {
+    if (settled_) return names_;
+    settled_ = true;
+    // A file cut off inside a character is not valid UTF-8 either.
+    if (utf8_) return names_;
+    if (valid_utf8_ && continuations_ == 0) {
+        for (std::string& name : names_) {
+            if (name.size() == max_name_bytes) drop_cut_character(name);
+        }
+        return names_;
+    }
+    for (std::string& name : names_) name = ansi_to_utf8(name);
+    return names_;
+}
+
 void SpeciesParser::feed(std::span<const std::uint8_t> bytes) {
     for (std::uint8_t byte : bytes) {
         if (full()) return;
+        check_utf8(byte);
         if (!started_) {
             // Hold back what may be a byte-order mark until it is whole or broken.
             if (byte == utf8_bom[bom_matched_]) {
@@ -97,7 +139,8 @@ void SpeciesParser::end_field(Field kind) {
     if (utf8_ && field_.size() == max_name_bytes) drop_cut_character(field_);
     // Only a closed pair of quotes stands for an empty name; a stray quote is no name.
     if (kind == Field::closed_quote || !field_.empty()) {
-        names_.push_back(utf8_ ? field_ : ansi_to_utf8(field_));
+        // Converted once the whole file has said whether it is UTF-8.
+        names_.push_back(field_);
     }
     field_.clear();
     trailing_blanks_ = 0;

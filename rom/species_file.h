@@ -33,7 +33,8 @@ struct SpeciesList {
 // and blanks and may be empty, and text after its closing quote is ignored. An unquoted empty
 // field (a blank line, two commas in a row, line ends after the last name) gives no name. A quote
 // left open ends at the line end; with nothing after it, it gives no name either. A file that
-// starts with a UTF-8 byte-order mark is UTF-8, any other is in the ANSI code page.
+// starts with a UTF-8 byte-order mark, or whose bytes are all valid UTF-8, is UTF-8; any other is
+// in the ANSI code page.
 class SpeciesParser {
   public:
     void feed(std::span<const std::uint8_t> bytes);
@@ -41,7 +42,8 @@ class SpeciesParser {
     // Makes room for about this many names at once, so that a long list grows without copying.
     void expect(std::size_t names) { names_.reserve(std::min(names, max_species)); }
     bool full() const { return names_.size() >= max_species; }
-    std::vector<std::string>& names() { return names_; }
+    // The names as UTF-8, judged by every byte fed so far.
+    std::vector<std::string>& names();
 
   private:
     enum class State { before_field, unquoted, quoted, after_quote };
@@ -49,11 +51,16 @@ class SpeciesParser {
 
     void take(std::uint8_t byte);
     void end_field(Field kind);
+    void check_utf8(std::uint8_t byte);
 
     State state_ = State::before_field;
     std::size_t bom_matched_ = 0;  // bytes of a byte-order mark seen at the start
     bool started_ = false;
-    bool utf8_ = false;
+    bool utf8_ = false;        // a byte-order mark says so
+    bool valid_utf8_ = true;   // every byte so far is valid UTF-8
+    std::size_t continuations_ = 0;  // that the current character still needs
+    std::uint8_t lowest_ = 0x80, highest_ = 0xBF;  // the range of its next byte
+    bool settled_ = false;     // names_ holds UTF-8, converted where needed
     std::string field_;
     std::size_t trailing_blanks_ = 0;
     std::vector<std::string> names_;

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include <vector>
+
+#include "code_search.h"
 #include "file.h"
 
 namespace kestrivo::rom {
@@ -32,16 +35,6 @@ inline constexpr std::size_t level_call_size = level_after_call + 2;
 inline constexpr std::uint32_t cartridge_base = 0x08000000;
 inline constexpr std::uint64_t cartridge_size = 32 * 1024 * 1024;
 
-// Where the starter function lies, the table that its word names, and the starter's level byte
-// where exactly one call of the function gives it.
-struct StarterCode {
-    std::uint32_t function;
-    std::uint32_t table;
-    std::optional<std::uint32_t> level;
-
-    friend bool operator==(const StarterCode&, const StarterCode&) = default;
-};
-
 // The four bytes as a word, low byte first.
 std::uint32_t little_endian_word(const std::uint8_t* bytes);
 
@@ -55,10 +48,38 @@ std::optional<std::int64_t> call_target(std::uint64_t call, const std::uint8_t* 
 // function at `function`.
 bool is_level_call(std::uint64_t call, const std::uint8_t* bytes, std::uint32_t function);
 
-// Reads the file once, front to back, in blocks, looking for the starter function and the calls
-// that give the level, each on a halfword. The code is found when exactly one copy of the function
-// is followed by a word that names a table inside the file (a copy whose word names nothing does
-// not count); the level, when exactly one call goes to that copy.
-Result<std::optional<StarterCode>> find_starter_code(File& rom, std::uint64_t file_size);
+// Collects what a search sees of the starter code and judges it afterwards.
+class StarterCodeFinder {
+  public:
+    explicit StarterCodeFinder(std::uint64_t file_size) : file_size_(file_size) {}
+    StarterCodeFinder(const StarterCodeFinder&) = delete;
+    StarterCodeFinder& operator=(const StarterCodeFinder&) = delete;
+
+    // What search_code looks for: the function with its word, and the calls that give the level.
+    std::array<CodePattern, 2> patterns();
+
+    // Whether any copy of the function was seen, usable or not: then the code decides alone.
+    bool seen() const { return !copies_.empty(); }
+    // The table that every copy whose word names a place inside the file names, if there is one
+    // and no copy names another.
+    std::optional<std::uint32_t> table() const;
+    // The level byte, where exactly one call goes to a copy of the function that names the table.
+    std::optional<std::uint32_t> level() const;
+
+  private:
+    struct Copy {
+        std::uint32_t function;
+        std::optional<std::uint32_t> table;
+    };
+    struct LevelCall {
+        std::uint64_t call;
+        std::int64_t target;
+    };
+
+    std::uint64_t file_size_;
+    std::vector<Copy> copies_;
+    std::vector<LevelCall> calls_;
+    bool too_many_calls_ = false;
+};
 
 }  // namespace kestrivo::rom

@@ -1,14 +1,14 @@
-// Every file call of identifying a ROM, reading its starters, saving them and reading the species
-// file fails in turn; each time the failure is reported, no file stays open and the ROM keeps its
-// bytes, or, once the six bytes have been written, holds exactly those six.
+// Every file call of identifying a ROM, reading its places, saving a list of changes and reading
+// the species file fails in turn; each time the failure is reported, no file stays open and the ROM
+// holds all its old bytes or, once every change has been written, all the new ones.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "faulty_file_system.h"
-#include "rom/header.h"
+#include "rom/changes.h"
+#include "rom/places.h"
 #include "rom/species_file.h"
-#include "rom/starter_table.h"
 #include "test_support.h"
 
 #ifdef _WIN32
@@ -28,9 +28,10 @@ constexpr std::uint32_t ruby_table = 0x3F76C4;
 constexpr std::uint64_t rom_size = ruby_table + 0x1000;  // the table and a little more
 const std::vector<std::uint8_t> stored{4, 1, 7, 1, 10, 1};
 const std::vector<std::uint8_t> chosen{21, 1, 24, 1, 27, 1};
-const TableTexts chosen_texts{"21", "1", "24", "1", "27", "1"};
 constexpr std::uint32_t ruby_level = 0x821A8;
-const Header ruby{"POKEMON RUBY", "AXVE", "Englisch", 0, ruby_table, ruby_level};
+constexpr std::uint32_t ruby_battle = 0x0B8EC;
+// The starters, their level, the first battle's species (Zigzagoon) and its level.
+const StarterValues choice{{277, 280, 283}, 42, 288, 3};
 
 Failure failure_of(Call call) {
     switch (call) {
@@ -51,12 +52,26 @@ std::optional<Failure> failure_of(const Result<T>& result) {
 }
 
 // What the open command does with the ROM before it reads the species file.
-std::optional<Failure> identify(const std::filesystem::path& path) {
+std::optional<Failure> identify_and_close(const std::filesystem::path& path) {
     Result<File> rom = File::open(path, OpenMode::read_only);
     if (!rom) return rom.failure();
-    Result<Header> header = read_header(*rom);
-    if (!header) return header.failure();
+    Result<Identity> identity = identify(*rom);
+    if (!identity) return identity.failure();
     return failure_of(rom->close());
+}
+
+// English Ruby 1.0 as the open command identifies it.
+const Places ruby_places{ruby_table, ruby_level, ruby_battle, 0x1F04FC, 0x203B68};
+
+// Reads what the ROM holds at its places, through a file opened for that.
+std::optional<Failure> read_places(const std::filesystem::path& path) {
+    Result<File> rom = File::open(path, OpenMode::read_only);
+    if (!rom) return rom.failure();
+    if (Result<StarterValues> values = read_values(*rom, ruby_places); !values) {
+        return values.failure();
+    }
+    (void)rom->close();  // read only: the bytes read stand
+    return std::nullopt;
 }
 
 class FaultMatrix : public ::testing::Test {
@@ -65,16 +80,27 @@ class FaultMatrix : public ::testing::Test {
         descriptors_before = testing::open_descriptors();
         make_rom();
         pristine = testing::read_bytes(rom);
+        shown = *identify_rom(rom);
+        ASSERT_EQ(shown.places, ruby_places);
         written = pristine;
         std::copy(chosen.begin(), chosen.end(), written.begin() + ruby_table);
+        written[ruby_level] = 42;
+        const std::vector<std::uint8_t> zigzagoon{0xFF, 0x21, 0x21, 0x31};
+        std::copy(zigzagoon.begin(), zigzagoon.end(), written.begin() + ruby_battle);
+        written[ruby_battle + 14] = 3;
     }
     void TearDown() override { EXPECT_EQ(testing::open_descriptors(), descriptors_before); }
 
-    // English Ruby 1.0 with its starter code and level call where the retail build has them.
+    std::optional<Failure> save(const std::filesystem::path& path) const {
+        Result<ChangeList> list = make_changes(shown, choice);
+        if (!list) return list.failure();
+        return failure_of(apply_changes(path, *list));
+    }
+
+    // English Ruby 1.0 with its code where the retail build has it.
     void make_rom() {
         testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
-        testing::place_starter_code(rom, 0x109E50, ruby_table);
-        testing::place_level_call(rom, 0x8219A, 0x109E50, 5);
+        testing::place_retail_code(rom, testing::ruby_1_0);
         testing::poke(rom, ruby_table, stored);
     }
 
@@ -98,8 +124,9 @@ class FaultMatrix : public ::testing::Test {
 
     testing::TempDir dir;
     std::filesystem::path rom = dir / "rom.gba";
+    Identity shown;                      // what the open command identified
     std::vector<std::uint8_t> pristine;  // the ROM as made
-    std::vector<std::uint8_t> written;   // the ROM with the chosen six bytes
+    std::vector<std::uint8_t> written;   // the ROM with every change of the choice
     std::size_t descriptors_before = 0;
 };
 
@@ -109,8 +136,8 @@ TEST_F(FaultMatrix, IdentifyingAndReadingTheStartersReportEveryFaultAndChangeNot
         bool close_comes_after_the_reading;  // then the bytes read stand
     };
     const Operation operations[] = {
-        {[&] { return identify(rom); }, false},
-        {[&] { return failure_of(read_starters(rom, ruby_table)); }, true},
+        {[&] { return identify_and_close(rom); }, false},
+        {[&] { return read_places(rom); }, true},
     };
     for (const Operation& operation : operations) {
         each_fault(operation.run, [&](testing::Fault fault, std::optional<Failure> outcome) {
@@ -121,40 +148,18 @@ TEST_F(FaultMatrix, IdentifyingAndReadingTheStartersReportEveryFaultAndChangeNot
     }
 }
 
-TEST_F(FaultMatrix, SavingWritesAllSixBytesOrNoneAndReportsEveryFault) {
-    each_fault(
-        [&] { return failure_of(write_starters(rom, ruby, chosen_texts)); },
-        [&](testing::Fault fault, std::optional<Failure> outcome) {
-            // A file that opens for reading but not for writing is write-protected.
-            bool opened_read_only = fault.call == Call::open && fault.nth == 1;
-            EXPECT_EQ(outcome, opened_read_only ? Failure::read_only : failure_of(fault.call));
-            // A failed flush or close comes after the bytes reached the file: they are all there,
-            // and the user is told that the disk may not have them.
-            bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
-            EXPECT_TRUE(testing::read_bytes(rom) == (bytes_went_out ? written : pristine));
-        });
-}
-
-TEST_F(FaultMatrix, SavingWithTheLevelNeverCallsAPartASuccess) {
-    std::vector<std::uint8_t> with_level = written;
-    with_level[ruby_level] = 42;
-    each_fault(
-        [&] { return failure_of(write_starters(rom, ruby, chosen_texts, "42")); },
-        [&](testing::Fault fault, std::optional<Failure> outcome) {
-            // The level is the second write: when it fails, the six bytes are in the file.
-            const bool level_write = fault.call == Call::write && fault.nth == 2;
-            const bool after_the_writes = fault.call == Call::flush || fault.call == Call::close;
-            if (level_write) {
-                EXPECT_EQ(outcome, Failure::level_not_written);
-                EXPECT_TRUE(testing::read_bytes(rom) == written);
-            } else if (after_the_writes) {
-                EXPECT_EQ(outcome, failure_of(fault.call));
-                EXPECT_TRUE(testing::read_bytes(rom) == with_level);
-            } else {
-                EXPECT_NE(outcome, std::nullopt);
-                EXPECT_TRUE(testing::read_bytes(rom) == pristine);
-            }
-        });
+TEST_F(FaultMatrix, SavingWritesEveryChangeOrNoneAndReportsEveryFault) {
+    each_fault([&] { return save(rom); },
+               [&](testing::Fault fault, std::optional<Failure> outcome) {
+                   // A file that opens for reading but not for writing is write-protected.
+                   bool opened_read_only = fault.call == Call::open && fault.nth == 1;
+                   EXPECT_EQ(outcome,
+                             opened_read_only ? Failure::read_only : failure_of(fault.call));
+                   // A failed flush or close comes after the bytes reached the file: they are
+                   // all there, and the user is told that the disk may not have them.
+                   bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
+                   EXPECT_TRUE(testing::read_bytes(rom) == (bytes_went_out ? written : pristine));
+               });
 }
 
 TEST_F(FaultMatrix, ReadingTheSpeciesFileKeepsTheNamesBeforeAFaultAndReportsIt) {
@@ -183,16 +188,22 @@ TEST_F(FaultMatrix, ReadingTheSpeciesFileKeepsTheNamesBeforeAFaultAndReportsIt) 
         });
 }
 
-TEST_F(FaultMatrix, AWriteCutShortPutsTheOldBytesBackOrSaysWhatHappened) {
+TEST_F(FaultMatrix, AWriteCutShortPutsEveryOldByteBackOrSaysWhatHappened) {
     FaultyFileSystem faulty;
-    faulty.fail({Call::write, 1, true});
-    EXPECT_EQ(write_starters(rom, ruby, chosen_texts).failure(), Failure::write_failed);
-    EXPECT_TRUE(testing::read_bytes(rom) == pristine);
+    // The first write, the table's, half done; then the level's, after the table went in.
+    for (std::size_t nth : {1u, 2u, 4u}) {
+        SCOPED_TRACE(nth);
+        make_rom();
+        faulty.fail({Call::write, nth, true});
+        EXPECT_EQ(save(rom), Failure::write_failed);
+        EXPECT_TRUE(testing::read_bytes(rom) == pristine);
+    }
 
     // The old bytes cannot go back either: the user must not be told that nothing was saved.
+    make_rom();
     faulty.fail({Call::write, 1, true});
     faulty.fail_also({Call::write, 2});
-    EXPECT_EQ(write_starters(rom, ruby, chosen_texts).failure(), Failure::partly_written);
+    EXPECT_EQ(save(rom), Failure::partly_written);
     std::vector<std::uint8_t> half = pristine;
     std::copy_n(chosen.begin(), 3, half.begin() + ruby_table);
     EXPECT_TRUE(testing::read_bytes(rom) == half);
@@ -202,9 +213,9 @@ TEST_F(FaultMatrix, AWriteCutShortPutsTheOldBytesBackOrSaysWhatHappened) {
 TEST_F(FaultMatrix, AReadOnlyRomIsReadButNeverWritten) {
     FaultyFileSystem faulty;
     faulty.read_only = true;
-    EXPECT_EQ(identify(rom), std::nullopt);
-    EXPECT_EQ(read_starters(rom, ruby_table).ok(), true);
-    EXPECT_EQ(write_starters(rom, ruby, chosen_texts).failure(), Failure::read_only);
+    EXPECT_EQ(identify_and_close(rom), std::nullopt);
+    EXPECT_EQ(read_places(rom), std::nullopt);
+    EXPECT_EQ(save(rom), Failure::read_only);
     EXPECT_TRUE(testing::read_bytes(rom) == pristine);
     EXPECT_EQ(faulty.open_files(), 0u);
 }

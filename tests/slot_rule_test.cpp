@@ -7,6 +7,27 @@
 namespace kestrivo::rom {
 namespace {
 
+TEST(ByteText, IsExactlyTheDecimalOfOneByte) {
+    EXPECT_EQ(byte_text(0), "0");
+    EXPECT_EQ(byte_text(7), "7");
+    EXPECT_EQ(byte_text(255), "255");
+    for (int b = 0; b < 256; ++b) {
+        ASSERT_EQ(parse_byte_text(byte_text(static_cast<std::uint8_t>(b))), b);
+    }
+    for (const char* text : {"", "256", "-1", "01", "00", " 1", "1 ", "+1", "1.0", "x", "9999"}) {
+        EXPECT_EQ(parse_byte_text(text), std::nullopt) << '"' << text << '"';
+    }
+}
+
+TEST(Level, IsAWholeNumberFromOneToHundred) {
+    for (const char* bad : {"0", "101", "255", "", "-1", "+5", " 5", "5 ", "4.2", "x", "1000"}) {
+        EXPECT_EQ(parse_level(bad), std::nullopt) << '"' << bad << '"';
+    }
+    EXPECT_EQ(parse_level("1"), 1);
+    EXPECT_EQ(parse_level("100"), 100);
+    EXPECT_EQ(parse_level("007"), 7);
+}
+
 TEST(TextsFromPosition, SplitsAt256AndSubtracts255) {
     struct Case {
         std::int16_t position;

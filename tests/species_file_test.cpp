@@ -45,6 +45,11 @@ TEST(ReadSpeciesList, SplitsFieldsAtCommasAndLineEnds) {
         {"Windows-1252 letters", "Pok\xE9mon\n", {"Pokémon"}, 1252},
         {"Japanese letters", "\x83\x7C\x83\x50\x83\x82\x83\x93\n", {"ポケモン"}, 932},
         {"a UTF-8 file with a byte-order mark", "\xEF\xBB\xBFPokémon\nTorchic", {"Pokémon", "Torchic"}},
+        // What Linux editors and our own tools write: valid UTF-8 without a mark.
+        {"a UTF-8 file without a mark", "Pokémon\nFlabébé\n", {"Pokémon", "Flabébé"}},
+        {"one byte that is no UTF-8 makes the whole file ANSI", "Pokémon\nPok\xE9mon\n",
+         {"PokÃ©mon", "Pokémon"}, 1252},
+        {"UTF-8 cut off in its last character is ANSI", "Pok\xC3", {"PokÃ"}, 1252},
         {"half a byte-order mark is text", "\xEF\xBBX", {"\u00EF\u00BBX"}, 1252},
         {"zero bytes stay", "A\0B\n"s, {"A\0B"s}},
     };
@@ -107,8 +112,10 @@ TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
     // A UTF-8 name is cut before a character that does not fit whole.
     const std::string bom = "\xEF\xBB\xBF";
     const std::string fits(max_name_bytes - 2, 'x');
-    list = read_text(bom + fits + "é\n" + fits + "xé\n" + fits + "€\n");
-    EXPECT_EQ(list.names, (Names{fits + "é", fits + "x", fits}));
+    for (const std::string& mark : {bom, std::string()}) {
+        list = read_text(mark + fits + "é\n" + fits + "xé\n" + fits + "€\n");
+        EXPECT_EQ(list.names, (Names{fits + "é", fits + "x", fits}));
+    }
 }
 
 TEST(ReadSpeciesList, ReadsNoFurtherThanTheLargestSpeciesFile) {

@@ -8,9 +8,10 @@
 #endif
 
 #include "counting_file_system.h"
+#include "rom/changes.h"
 #include "rom/header.h"
+#include "rom/places.h"
 #include "rom/species_file.h"
-#include "rom/starter_table.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {
@@ -71,8 +72,16 @@ TEST(StarterCode, TheTableIsWhereExactlyOneCopyOfTheCodeReadsIt) {
          4 * mib - 6},
         {"two copies: no telling which", "AXVD", 4 * mib,
          {{0x1000, at_2_mib}, {0x3000, at_2_mib + 16}}, std::nullopt},
-        {"two copies of an English release: the known table stands", "AXVE", 5 * mib,
-         {{0x1000, at_2_mib}, {0x3000, at_2_mib + 16}}, ruby_table},
+        {"two copies of an English release that disagree: no table, and no guess", "AXVE",
+         5 * mib, {{0x1000, at_2_mib}, {0x3000, at_2_mib + 16}}, std::nullopt},
+        {"two copies that name the same table are one finding", "AXVD", 4 * mib,
+         {{0x1000, at_2_mib}, {0x3000, at_2_mib}}, 2 * mib},
+        {"the same in an English hack: the code wins over the known table", "AXVE", 6 * mib,
+         {{0x1000, cartridge_base + 0x500000}, {0x2000, cartridge_base + 0x500000}}, 0x500000},
+        {"only copies whose word names nothing: no table, and no guess", "AXVE", 5 * mib,
+         {{0x1000, 0}}, std::nullopt},
+        {"English 1.0 without code, cut short before its table: no table", "AXVE",
+         ruby_table + 5, {}, std::nullopt},
         {"a copy whose word names nothing does not make two", "AXVD", 4 * mib,
          {{0x1000, 0}, {0x3000, at_2_mib}}, 2 * mib},
         {"a copy at an odd offset is no code", "AXVD", 4 * mib,
@@ -85,9 +94,9 @@ TEST(StarterCode, TheTableIsWhereExactlyOneCopyOfTheCodeReadsIt) {
         const std::filesystem::path file = dir / "rom.gba";
         testing::make_rom(file, "POKEMON RUBY", c.code, 0, c.size);
         for (const Code& code : c.copies) testing::poke(file, code.at, code_bytes(code));
-        Result<Header> header = identify_rom(file);
-        ASSERT_TRUE(header.ok());
-        EXPECT_EQ(header->table_offset, c.table);
+        Result<Identity> identity = identify_rom(file);
+        ASSERT_TRUE(identity.ok());
+        EXPECT_EQ(identity->places.table_offset, c.table);
     }
 }
 
@@ -99,9 +108,12 @@ TEST(StarterCode, TheSearchReadsTheFileOnceFrontToBack) {
     testing::CountingFileSystem counted;
     Result<File> rom = File::open(file, OpenMode::read_only);
     ASSERT_TRUE(rom.ok());
-    Result<std::optional<StarterCode>> found = find_starter_code(*rom, 32 * mib);
+    Result<Header> header = read_header(*rom);
+    ASSERT_TRUE(header.ok());
+    counted.bytes_read = 0;
+    Result<Places> found = search_places(*rom, *header);
     ASSERT_TRUE(found.ok());
-    EXPECT_EQ(*found, (StarterCode{31 * mib, 0x400000, std::nullopt}));
+    EXPECT_EQ(found->table_offset, 0x400000u);
     EXPECT_EQ(counted.bytes_read, 32 * mib);
 }
 
@@ -146,10 +158,10 @@ TEST(StarterCode, TheLevelIsGivenByTheOneCallOfTheStarterFunction) {
             bytes.resize(std::min<std::uint64_t>(bytes.size(), c.size - call.at));
             testing::poke(file, call.at, bytes);
         }
-        Result<Header> header = identify_rom(file);
-        ASSERT_TRUE(header.ok());
-        EXPECT_EQ(header->table_offset, 0x200000u);
-        EXPECT_EQ(header->level_offset, c.level);
+        Result<Identity> identity = identify_rom(file);
+        ASSERT_TRUE(identity.ok());
+        EXPECT_EQ(identity->places.table_offset, 0x200000u);
+        EXPECT_EQ(identity->places.level_offset, c.level);
     }
 }
 
@@ -170,30 +182,29 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         std::string title;
         std::string code;
         std::uint8_t version;
-        std::uint32_t function;
-        std::uint32_t table;
-        std::uint32_t call;
+        testing::RetailBuild build;
     };
     const Case cases[] = {
-        {"Ruby 1.0", "POKEMON RUBY", "AXVE", 0, 0x109E50, 0x3F76C4, 0x8219A},
-        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, 0x109E70, 0x3F773C, 0x821BA},
-        {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, 0x133EDC, 0x5B1DF8, 0xB116A},
+        {"Ruby 1.0", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0},
+        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, testing::sapphire_1_2},
+        {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, testing::emerald_1_0},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::filesystem::path file = dir / "rom.gba";
         testing::make_rom(file, c.title, c.code, c.version);
-        testing::place_starter_code(file, c.function, c.table);
-        testing::place_level_call(file, c.call, c.function, 5);
+        testing::place_retail_code(file, c.build);
         testing::CountingFileSystem counted;
-        Result<Header> header = identify_rom(file);
-        ASSERT_TRUE(header.ok());
-        EXPECT_EQ(header->language, "Englisch");
-        EXPECT_EQ(header->table_offset, c.table);
-        EXPECT_EQ(header->level_offset, c.call + 14);
-        EXPECT_LE(counted.bytes_read, 64u);
-        EXPECT_EQ(*read_level(file, header->level_offset), "5");
+        Result<Identity> identity = identify_rom(file);
+        ASSERT_TRUE(identity.ok());
+        EXPECT_EQ(identity->header.language, "Englisch");
+        EXPECT_EQ(identity->places,
+                  (Places{c.build.table, static_cast<std::uint32_t>(c.build.level_call + 14),
+                          static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
+                          c.build.evolution_table}));
+        // The header, a few words of code, and the rival's trainers: no search.
+        EXPECT_LE(counted.bytes_read, 2048u);
     }
 }
 
@@ -204,15 +215,15 @@ TEST(StarterCode, EmeraldIsFoundThroughItsCode) {
     testing::make_rom(file, "POKEMON EMER", "BPED", 0, 8 * mib);
     testing::place_starter_code(file, 0x134000, 0x5B2000);
     testing::place_level_call(file, 0xB1200, 0x134000, 5);
-    Result<Header> header = identify_rom(file);
-    ASSERT_TRUE(header.ok());
-    EXPECT_EQ(header->language, "Deutsch");
-    EXPECT_EQ(header->table_offset, 0x5B2000u);
-    EXPECT_EQ(header->level_offset, 0xB1200u + 14);
+    Result<Identity> identity = identify_rom(file);
+    ASSERT_TRUE(identity.ok());
+    EXPECT_EQ(identity->header.language, "Deutsch");
+    EXPECT_EQ(identity->places.table_offset, 0x5B2000u);
+    EXPECT_EQ(identity->places.level_offset, 0xB1200u + 14);
 
     // An English Emerald without its code has no table: no known table stands for Emerald.
     testing::make_rom(file, "POKEMON EMER", "BPEE", 0, 8 * mib);
-    EXPECT_EQ(identify_rom(file)->table_offset, std::nullopt);
+    EXPECT_EQ(identify_rom(file)->places.table_offset, std::nullopt);
 }
 
 TEST(StarterCode, NeitherFolderNorPipeNorDeviceIsRead) {
@@ -245,21 +256,26 @@ TEST(StarterCode, AFileShorterThanTheHeaderOrGoneHasNoTable) {
             bytes[title_offset + k] = static_cast<std::uint8_t>(stored[k]);
         }
         testing::write_bytes(dir / "short.gba", bytes);
-        Result<Header> header = identify_rom(dir / "short.gba");
-        ASSERT_TRUE(header.ok());
-        EXPECT_EQ(header->table_offset, std::nullopt);
+        Result<Identity> identity = identify_rom(dir / "short.gba");
+        ASSERT_TRUE(identity.ok());
+        EXPECT_EQ(identity->places.table_offset, std::nullopt);
     }
+
+    // Ruby's header in a file of 4 KiB: the known table lies far past its end, so there is none,
+    // and no starters are made up from the zeros read there.
+    testing::make_rom(dir / "short.gba", "POKEMON RUBY", "AXVE", 0, 4096);
+    EXPECT_EQ(identify_rom(dir / "short.gba")->places, Places{});
 
     // Gone between the identification and the reading of the table.
     const std::filesystem::path file = dir / "rom.gba";
     testing::make_rom(file, "POKEMON RUBY", "AXVD", 0, 4 * mib);
     testing::poke(file, 0x1000, code_bytes({0x1000, cartridge_base + 2 * mib}));
-    Result<Header> header = identify_rom(file);
-    ASSERT_TRUE(header.ok());
+    Result<Identity> identity = identify_rom(file);
+    ASSERT_TRUE(identity.ok());
+    Result<ChangeList> list = make_changes(*identity, {{1, 2, 3}, {}, {}, {}});
+    ASSERT_TRUE(list.ok());
     std::filesystem::remove(file);
-    EXPECT_EQ(read_starters(file, header->table_offset).failure(), Failure::open_failed);
-    EXPECT_EQ(write_starters(file, *header, {"1", "0", "2", "0", "3", "0"}).failure(),
-              Failure::open_failed);
+    EXPECT_EQ(apply_changes(file, *list).failure(), Failure::open_failed);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 

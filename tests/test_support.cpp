@@ -16,6 +16,7 @@ extern "C" __declspec(dllimport) LONG NTAPI NtQuerySystemInformation(ULONG, void
 #endif
 
 #include "rom/header.h"
+#include "rom/rival.h"
 #include "rom/starter_code.h"
 
 namespace kestrivo::testing {
@@ -90,6 +91,93 @@ std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t fun
 void place_level_call(const std::filesystem::path& file, std::uint64_t call,
                       std::uint64_t function, std::uint8_t level) {
     poke(file, call, level_call_bytes(call, function, level));
+}
+
+std::vector<std::uint8_t> first_battle_bytes(std::uint8_t half, std::uint8_t level) {
+    return {half, 0x21, 0x49, 0x00, 0x00, 0x95, 0x01, 0x95, 0x02,
+            0x95, 0x03, 0x95, 0x20, 0x1C, level, 0x22, 0x20, 0x23};
+}
+
+void place_retail_code(const std::filesystem::path& file, const RetailBuild& build,
+                       std::uint8_t species_half) {
+    place_starter_code(file, build.function, build.table);
+    place_level_call(file, build.level_call, build.function, 5);
+    poke(file, build.first_battle, first_battle_bytes(species_half, 2));
+    std::vector<std::uint8_t> trainers(rom::trainer_function.begin(), rom::trainer_function.end());
+    const std::uint32_t address = rom::cartridge_base + build.trainer_table;
+    for (int shift = 0; shift < 32; shift += 8) {
+        trainers.push_back(static_cast<std::uint8_t>(address >> shift));
+    }
+    poke(file, build.trainer_function, trainers);
+    for (std::uint16_t species : {treecko, torchic, mudkip}) {
+        place_evolution(file, build.evolution_table, species,
+                        static_cast<std::uint16_t>(species + 1));
+    }
+}
+
+void place_trainer(const std::filesystem::path& file, std::uint64_t table, std::uint16_t number,
+                   std::uint8_t flags, std::uint8_t size, std::uint64_t party) {
+    std::vector<std::uint8_t> trainer(rom::trainer_size, 0);
+    trainer[rom::party_flags_at] = flags;
+    trainer[rom::party_size_at] = size;
+    const auto address = static_cast<std::uint32_t>(rom::cartridge_base + party);
+    for (std::size_t k = 0; k < 4; ++k) {
+        trainer[rom::party_at + k] = static_cast<std::uint8_t>(address >> (8 * k));
+    }
+    poke(file, table + std::uint64_t{number} * rom::trainer_size, trainer);
+}
+
+void place_member(const std::filesystem::path& file, std::uint64_t at, std::uint8_t level,
+                  std::uint16_t species) {
+    poke(file, at + rom::member_level_at, {level});
+    poke(file, at + rom::member_species_at,
+         {static_cast<std::uint8_t>(species), static_cast<std::uint8_t>(species >> 8)});
+}
+
+void place_evolution(const std::filesystem::path& file, std::uint64_t table, std::uint16_t species,
+                     std::uint16_t target) {
+    constexpr std::uint8_t by_level = 4;
+    poke(file, table + std::uint64_t{species} * rom::species_evolutions_size,
+         {by_level, 0, 16, 0, static_cast<std::uint8_t>(target),
+          static_cast<std::uint8_t>(target >> 8), 0, 0});
+}
+
+std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
+                                              std::string_view game_code,
+                                              std::uint64_t trainer_table,
+                                              std::uint64_t evolution_table,
+                                              std::uint64_t parties) {
+    const std::uint16_t first_forms[] = {treecko, torchic, mudkip};
+    const std::uint16_t second_forms[] = {grovyle, combusken, marshtomp};
+    for (int slot = 0; slot < 3; ++slot) {
+        place_evolution(file, evolution_table, first_forms[slot], second_forms[slot]);
+    }
+    // The retail levels: 5 on Route 103, 15 in Rustboro, then 20, 31 and 34.
+    const std::uint8_t first_levels[] = {5, 15};
+    const std::uint8_t second_levels[] = {20, 31, 34};
+    std::size_t firsts = 0;
+    std::size_t seconds = 0;
+    std::vector<std::uint64_t> species_at;
+    const std::optional<rom::RivalGame> game = rom::rival_game(game_code);
+    EXPECT_TRUE(game) << game_code;
+    if (!game) return species_at;
+    for (const rom::RivalBattle& battle : game->battles) {
+        const std::uint8_t level =
+            battle.second_form ? second_levels[seconds++] : first_levels[firsts++];
+        for (const auto* trainers : {&battle.brendan, &battle.may}) {
+            for (unsigned player = 0; player < 3; ++player) {
+                const std::uint64_t party =
+                    parties + species_at.size() * 2 * rom::short_member_size;
+                place_trainer(file, trainer_table, (*trainers)[player], 0, 2, party);
+                const unsigned slot = rom::rival_slot(player);
+                place_member(file, party, static_cast<std::uint8_t>(level - 2), 286);
+                place_member(file, party + rom::short_member_size, level,
+                             battle.second_form ? second_forms[slot] : first_forms[slot]);
+                species_at.push_back(party + rom::short_member_size + rom::member_species_at);
+            }
+        }
+    }
+    return species_at;
 }
 
 void poke(const std::filesystem::path& file, std::uint64_t offset,

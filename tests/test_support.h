@@ -46,6 +46,57 @@ std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t fun
 void place_level_call(const std::filesystem::path& file, std::uint64_t call,
                       std::uint64_t function, std::uint8_t level);
 
+// The first battle's code as a retail build has it: species 2 * half (lsls form), then the level.
+std::vector<std::uint8_t> first_battle_bytes(std::uint8_t half, std::uint8_t level);
+
+// A retail English build's code at its known places: the starter function naming `table`, the
+// call that gives level 5, the first battle with the given species half (143: Poochyena), the
+// trainer function naming its table, and the retail starters' evolutions in the evolution table.
+// The rival's parties are not placed: see place_retail_rival.
+struct RetailBuild {
+    std::uint64_t function;
+    std::uint32_t table;
+    std::uint64_t level_call;
+    std::uint64_t first_battle;
+    std::uint64_t trainer_function;
+    std::uint32_t trainer_table;
+    std::uint32_t evolution_table;
+};
+inline constexpr RetailBuild ruby_1_0{0x109E50, 0x3F76C4, 0x8219A,  0x0B8EC,
+                                      0x81F54,  0x1F04FC, 0x203B68};
+inline constexpr RetailBuild sapphire_1_2{0x109E70, 0x3F773C, 0x821BA,  0x0B8EC,
+                                          0x81F74,  0x1F04A4, 0x203B10};
+inline constexpr RetailBuild emerald_1_0{0x133EDC, 0x5B1DF8, 0xB116A,  0x32706,
+                                         0xB0DE8,  0x310030, 0x32531C};
+void place_retail_code(const std::filesystem::path& file, const RetailBuild& build,
+                       std::uint8_t species_half = 143);
+// The retail starters, Treecko, Torchic and Mudkip, and their second forms.
+inline constexpr std::uint16_t treecko = 277, grovyle = 278, torchic = 280, combusken = 281,
+                               mudkip = 283, marshtomp = 284;
+
+// Puts trainer `number` of the trainer table at `table`: its party flags, party size, and the
+// party's place (a file offset, stored as its bus address).
+void place_trainer(const std::filesystem::path& file, std::uint64_t table, std::uint16_t number,
+                   std::uint8_t flags, std::uint8_t size, std::uint64_t party);
+
+// Puts a party member's level and species at `at`.
+void place_member(const std::filesystem::path& file, std::uint64_t at, std::uint8_t level,
+                  std::uint16_t species);
+
+// Makes `target` the first evolution of `species` (by level 16) in the evolution table at `table`.
+void place_evolution(const std::filesystem::path& file, std::uint64_t table, std::uint16_t species,
+                     std::uint16_t target);
+
+// Gives a ROM of the game with this code the rival's parties as a retail ROM has them: each rival
+// trainer of both copies a party of two short members from `parties` on, in the order of the
+// game's battles, Brendan before May, the player's slots in order; the last member is the retail
+// starter line's first or second form, as the battle has it. Treecko, Torchic and Mudkip evolve in
+// the evolution table. Gives the offsets of the last members' species, in that order.
+std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
+                                              std::string_view game_code,
+                                              std::uint64_t trainer_table,
+                                              std::uint64_t evolution_table, std::uint64_t parties);
+
 // Puts bytes at an offset of an existing file.
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes);

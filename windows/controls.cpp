@@ -1,6 +1,7 @@
 #include "windows/controls.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -80,6 +81,9 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
             list->addItem(QString::fromUtf8(row.text));
             return list;
         }
+        case Kind::combo_box:
+            // A drop-down list: the user picks an entry and cannot type one.
+            return new QComboBox(parent);
         case Kind::text_box:
             return new QLineEdit(QString::fromUtf8(row.text), parent);
         case Kind::button:

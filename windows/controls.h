@@ -13,7 +13,7 @@ class QWidget;
 // reads like the design and the code finds each control by that name.
 namespace kestrivo::windows {
 
-enum class Kind { label, image, frame, list_box, text_box, button };
+enum class Kind { label, image, frame, list_box, combo_box, text_box, button };
 
 enum class Start { shown, hidden, disabled };
 

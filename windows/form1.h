@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "rom/header.h"
+#include "rom/places.h"
 #include "windows/common_dialog.h"
 #include "windows/form1_layout.h"
 #include "windows/warning_box.h"
@@ -65,8 +65,9 @@ class Form1 final : public QMainWindow {
 
     void load_rom_click();
     void open_rom(bool ask);
-    void show_header(const rom::Header& header);
+    void show_header(const rom::Identity& rom);
     void save_rom_click();
+    void saved(const QString& path);
     void refuse_save(const QString& reason);
 
     std::array<QLineEdit*, 6> starter_fields() const;
@@ -79,10 +80,14 @@ class Form1 final : public QMainWindow {
     std::filesystem::path species_file_;
 
     // The ROM whose header and starters the window shows, and what it was identified as (with
-    // where its starter table lies); set anew by every open that gets as far as opening a file.
-    // A save writes only into a file that is still identified the same way.
+    // where its places lie); set anew by every open that gets as far as opening a file. A save
+    // writes only into a file that is still identified the same way.
     std::optional<QString> shown_rom_;
-    std::optional<rom::Header> shown_header_;
+    std::optional<rom::Identity> shown_;
+    // The levels and the opponent as read: a save writes each only where the user changed it.
+    std::optional<QString> shown_level_;
+    int shown_opponent_ = -1;
+    std::optional<QString> shown_opponent_level_;
 };
 
 }  // namespace kestrivo::windows

@@ -1,16 +1,17 @@
 // The open and save commands of the File menu.
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 
-#include "rom/ansi_code_page.h"
 #include "rom/file.h"
 #include "rom/header.h"
+#include "rom/places.h"
 #include "rom/species_file.h"
-#include "rom/starter_table.h"
 #include "windows/form1.h"
 #include "windows/list_box.h"
+#include "windows/starter_texts.h"
 
 namespace kestrivo::windows {
 
@@ -18,12 +19,7 @@ namespace {
 
 const QString save_title = QStringLiteral("ROM Speichern");
 const QString nothing_saved = QStringLiteral("Es wurde nichts gespeichert.");
-const QString maybe_not_on_disk = QStringLiteral(
-    "Die neuen Starter stehen in der Datei, sind aber vielleicht nicht sicher auf dem "
-    "Datenträger.");
-const QString level_maybe_not_on_disk = QStringLiteral(
-    "Die neuen Starter und das Level stehen in der Datei, sind aber vielleicht nicht sicher auf "
-    "dem Datenträger.");
+const QString open_again = QStringLiteral("Bitte die ROM neu öffnen.");
 const QString other_rom = QStringLiteral(
     "Die zuletzt gewählte Datei wurde nicht geladen; die angezeigten Starter gehören zu einer "
     "anderen Datei.");
@@ -32,11 +28,8 @@ std::filesystem::path file_path(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
 }
 
-// Header bytes as text, one character per byte (a double-byte code page would pair them), zero
-// bytes kept as U+0000.
-QString from_ansi(const std::string& bytes) {
-    std::string text;
-    for (char byte : bytes) text += rom::ansi_to_utf8(std::string_view(&byte, 1));
+// UTF-8 text of the core as it is, zero characters included.
+QString from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -73,19 +66,27 @@ void Form1::open_rom(bool ask) {
     rom::Result<rom::File> rom_file = rom::File::open(file_path(path), rom::OpenMode::read_only);
     if (!rom_file) return;
     shown_rom_ = path;
-    shown_header_.reset();
+    shown_.reset();
+    shown_level_.reset();
+    shown_opponent_ = -1;
+    shown_opponent_level_.reset();
 
     for (ListBox* list : lists) list->setEnabled(true);
     for (ListBox* list : lists) list->clear();
     // The level field belongs to the ROM shown: empty and closed until this one's level is read.
     ui_.Text8->clear();
     ui_.Text8->setEnabled(false);
+    ui_.Combo1->clear();
+    ui_.Combo1->setEnabled(false);
+    ui_.Text9->clear();
+    ui_.Text9->setEnabled(false);
+    ui_.rival->setEnabled(false);
     ui_.Label2->clear();
     ui_.Label7->clear();
 
-    rom::Result<rom::Header> header = rom::read_header(*rom_file);
-    if (!header) return;
-    show_header(*header);
+    rom::Result<rom::Identity> identity = rom::identify(*rom_file);
+    if (!identity) return;
+    show_header(*identity);
 
     ui_.save_rom->setEnabled(true);
     for (QLineEdit* field : starter_fields()) field->clear();
@@ -98,32 +99,47 @@ void Form1::open_rom(bool ask) {
     for (ListBox* list : lists) list->addItems(names);
     if (species.failure) return;
 
+    const rom::Result<rom::StarterValues> values =
+        read_starters(file_path(path), shown_->places);
+    if (!values) return;
     // Each slot's high-byte field, set after its low-byte field, selects the stored species.
-    const rom::Result<rom::TableTexts> table =
-        rom::read_starters(file_path(path), shown_header_->table_offset);
-    if (!table) return;
+    const TableTexts table = table_texts(values->starters);
     const std::array<QLineEdit*, 6> fields = starter_fields();
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        fields[k]->setText(QString::fromStdString((*table)[k]));
+        fields[k]->setText(QString::fromStdString(table[k]));
     }
 
-    const rom::Result<std::string> level =
-        rom::read_level(file_path(path), shown_header_->level_offset);
-    if (!level) return;
-    ui_.Text8->setText(QString::fromStdString(*level));
-    ui_.Text8->setEnabled(true);
+    if (values->level) {
+        shown_level_ = QString::number(*values->level);
+        ui_.Text8->setText(*shown_level_);
+        ui_.Text8->setEnabled(true);
+    }
+    if (values->opponent && values->opponent_level) {
+        ui_.Combo1->addItems(names);
+        // A species without a position shows none, and stays as it is unless the user picks one.
+        shown_opponent_ = opponent_position(*values->opponent).value_or(-1);
+        if (shown_opponent_ >= ui_.Combo1->count()) shown_opponent_ = -1;
+        ui_.Combo1->setCurrentIndex(shown_opponent_);
+        ui_.Combo1->setEnabled(true);
+        shown_opponent_level_ = QString::number(*values->opponent_level);
+        ui_.Text9->setText(*shown_opponent_level_);
+        ui_.Text9->setEnabled(true);
+    }
 }
 
-void Form1::show_header(const rom::Header& header) {
-    ui_.Label2->setText(from_ansi(header.title));
-    // Our own language names are UTF-8 already ("Französisch"); a code we do not know is bytes.
-    ui_.Label7->setText(header.language == header.game_code
-                            ? from_ansi(header.language)
-                            : QString::fromStdString(header.language));
-    // Text7 keeps its text for a ROM whose table we do not know; reading and saving then use no
-    // offset at all, never the one an earlier ROM left there.
-    if (header.table_offset) ui_.Text7->setText(QString::number(*header.table_offset));
-    shown_header_ = header;
+void Form1::show_header(const rom::Identity& rom) {
+    ui_.Label2->setText(from_utf8(rom::header_text(rom.header.title)));
+    ui_.Label7->setText(from_utf8(rom::language_text(rom.header)));
+    // The user's choice stays checked or not from one ROM to the next.
+    ui_.rival->setEnabled(!rom.rival.places.empty());
+    // A ROM without a table shows none: reading and saving then use no offset at all, never the
+    // one an earlier ROM left there.
+    if (rom.places.table_offset) {
+        ui_.Text7->setText(QString::number(*rom.places.table_offset));
+    } else {
+        ui_.Text7->clear();
+    }
+    shown_ = rom;
 }
 
 void Form1::save_rom_click() {
@@ -131,32 +147,49 @@ void Form1::save_rom_click() {
     // After an open that could not open the chosen file, the starters shown are another file's.
     if (shown_rom_ != path) return refuse_save(other_rom);
 
-    rom::TableTexts texts;
+    ChosenTexts chosen;
     const std::array<QLineEdit*, 6> fields = starter_fields();
-    for (std::size_t k = 0; k < fields.size(); ++k) texts[k] = fields[k]->text().toStdString();
-    // Without a header read, there is no table to write: the save is refused for that reason.
-    // The level goes along only where this ROM's level byte was found and shown.
-    std::optional<std::string> level;
-    if (ui_.Text8->isEnabled()) level = ui_.Text8->text().toStdString();
-    const rom::Status written = rom::write_starters(
-        file_path(path), shown_header_.value_or(rom::Header{}), texts, level);
-    if (written) return;
-    const std::string_view reason = rom::german_reason(written.failure());
-    const QString text = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
-    switch (written.failure()) {
-        // A flush or a close fails only after all six bytes went to the file.
-        case rom::Failure::flush_failed:
-        case rom::Failure::close_failed:
-            return warnings_->warn(this, save_title,
-                                   text + QLatin1Char('\n') +
-                                       (level ? level_maybe_not_on_disk : maybe_not_on_disk));
-        // The reason itself says what is in the file.
-        case rom::Failure::partly_written:
-        case rom::Failure::level_not_written:
-            return warnings_->warn(this, save_title, text);
-        default:
-            return refuse_save(text);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        chosen.table[k] = fields[k]->text().toStdString();
     }
+    // The level goes along only where this ROM's level byte was shown and the user changed it:
+    // a stored level the game does not know (a hack's 0 or 200) stays as it is.
+    if (ui_.Text8->isEnabled() && ui_.Text8->text() != shown_level_) {
+        chosen.level = ui_.Text8->text().toStdString();
+    }
+    // The first battle alike: an opponent the user did not change is not written at all.
+    if (ui_.Combo1->isEnabled() && ui_.Combo1->currentIndex() != shown_opponent_ &&
+        ui_.Combo1->currentIndex() >= 0) {
+        chosen.opponent = opponent_species(ui_.Combo1->currentIndex());
+    }
+    if (ui_.Text9->isEnabled() && ui_.Text9->text() != shown_opponent_level_) {
+        chosen.opponent_level = ui_.Text9->text().toStdString();
+    }
+    // Without a header read, there is no table to write: the save is refused for that reason.
+    const bool rival = ui_.rival->isEnabled() && ui_.rival->isChecked();
+    const rom::Status written =
+        write_starters(file_path(path), shown_.value_or(rom::Identity{}), chosen, rival);
+    if (written) return saved(path);
+    const rom::Failure failure = written.failure();
+    QString text = from_utf8(rom::german_reason(failure));
+    if (failure == rom::Failure::rom_changed) text += QLatin1Char(' ') + open_again;
+    const std::string_view outcome = rom::german_outcome(failure);
+    if (!outcome.empty()) text += QLatin1Char('\n') + from_utf8(outcome);
+    warnings_->warn(this, save_title, text);
+}
+
+// What the window shows is now in the file: the next save compares against the ROM as written,
+// whose rival parties may now answer other starters.
+void Form1::saved(const QString& path) {
+    if (ui_.Text8->isEnabled()) shown_level_ = ui_.Text8->text();
+    if (ui_.Combo1->isEnabled() && ui_.Combo1->currentIndex() >= 0) {
+        shown_opponent_ = ui_.Combo1->currentIndex();
+    }
+    if (ui_.Text9->isEnabled()) shown_opponent_level_ = ui_.Text9->text();
+    const rom::Result<rom::Identity> now = rom::identify_rom(file_path(path));
+    if (!now) return;
+    shown_ = *now;
+    ui_.rival->setEnabled(!now->rival.places.empty());
 }
 
 void Form1::refuse_save(const QString& reason) {

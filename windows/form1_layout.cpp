@@ -1,6 +1,7 @@
 #include "windows/form1_layout.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -48,6 +49,10 @@ constexpr std::array form1_controls{
     ControlRow{"Text7",    Kind::text_box, "Form1", 7680, 3240,  615, 285, "Text7",                         plain, Start::hidden},
     ControlRow{"Label12",  Kind::label,    "Form1",  120, 4560,  615, 255, "Level:"},
     ControlRow{"Text8",    Kind::text_box, "Form1",  720, 4500,  615, 285, "",                              plain, Start::disabled},
+    ControlRow{"Label13",  Kind::label,    "Form1", 1560, 4560, 1095, 255, "Erster Gegner:"},
+    ControlRow{"Combo1",   Kind::combo_box, "Form1", 2700, 4500, 1815, 315, "",                             plain, Start::disabled},
+    ControlRow{"Label14",  Kind::label,    "Form1", 4620, 4560,  615, 255, "Level:"},
+    ControlRow{"Text9",    Kind::text_box, "Form1", 5280, 4500,  615, 285, "",                              plain, Start::disabled},
     ControlRow{"Label8",   Kind::label,    "Form1", 6840, 4440,  855, 255, "Original by ",                  transparent},
     ControlRow{"Label9",   Kind::label,    "Form1", 7680, 4440,  615, 255, "Odrik",                         link, Start::shown, ":/pictures/pointer_odrik.ico"},
     ControlRow{"Label10",  Kind::label,    "Form1", 6480, 4680, 1215, 255, "New Version by ",               transparent},
@@ -62,6 +67,7 @@ constexpr std::array form1_menu{
     MenuRow{"file",     "Datei",          nullptr},
     MenuRow{"load_rom", "ROM Öffnen",     "file"},
     MenuRow{"save_rom", "ROM Speichern",  "file",     greyed},
+    MenuRow{"rival",    "Rivale übernimmt die Starter", "file", greyed | checked},
     MenuRow{"h",        "-",              "file"},
     MenuRow{"close1",   "Beenden",        "file"},
     MenuRow{"language", "Sprache",        nullptr,    greyed},
@@ -101,8 +107,11 @@ Form1Ui build_form1(QMainWindow* window) {
         .Text6 = control<QLineEdit>(client, "Text6"),
         .Text7 = control<QLineEdit>(client, "Text7"),
         .Text8 = control<QLineEdit>(client, "Text8"),
+        .Combo1 = control<QComboBox>(client, "Combo1"),
+        .Text9 = control<QLineEdit>(client, "Text9"),
         .load_rom = control<QAction>(bar, "load_rom"),
         .save_rom = control<QAction>(bar, "save_rom"),
+        .rival = control<QAction>(bar, "rival"),
         .close1 = control<QAction>(bar, "close1"),
         .learn = control<QAction>(bar, "learn"),
         .info = control<QAction>(bar, "info"),

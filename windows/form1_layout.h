@@ -1,6 +1,7 @@
 #pragma once
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -28,8 +29,11 @@ struct Form1Ui {
     QLineEdit* Text6;
     QLineEdit* Text7;
     QLineEdit* Text8;  // the starter's level, where the ROM's level byte was found
+    QComboBox* Combo1;  // the first battle's species, where the ROM's first battle was found
+    QLineEdit* Text9;   // and its level
     QAction* load_rom;
     QAction* save_rom;
+    QAction* rival;  // whether a save also gives the rival's parties the new starters
     QAction* close1;
     QAction* learn;
     QAction* info;

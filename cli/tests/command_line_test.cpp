@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "cli/commands.h"
 #include "faulty_file_system.h"
 #include "patch_reader.h"
 #include "rom/starter_code.h"
@@ -26,6 +27,7 @@ constexpr std::uint32_t level_rom_function = 0x1000;
 constexpr std::uint32_t level_rom_call = 0x2000;
 constexpr std::uint32_t level_rom_level = level_rom_call + rom::level_after_call;
 constexpr std::uint32_t level_rom_table = 0x3000;
+constexpr std::uint32_t level_rom_battle = 0x4000;  // Poochyena at level 2
 
 struct Outcome {
     int status;
@@ -45,6 +47,8 @@ class CommandLine : public ::testing::Test {
         kestrivo::testing::place_starter_code(leveled, level_rom_function, level_rom_table);
         kestrivo::testing::place_level_call(leveled, level_rom_call, level_rom_function, 5);
         kestrivo::testing::poke(leveled, level_rom_table, hoenn_starters);
+        kestrivo::testing::poke(leveled, level_rom_battle,
+                                kestrivo::testing::first_battle_bytes(143, 2));
         leveled_bytes = kestrivo::testing::read_bytes(leveled);
     }
 
@@ -112,7 +116,7 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
     const Case cases[] = {
         {{"--help"},
          done,
-         "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--patch DATEI]"},
+         "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]"},
         {{"show", "--help"}, done, "Aufruf:"},
         {{"--version"}, done, "kestrivo-cli 0.1.0\n"},
         {{}, usage_error, "Es fehlt ein Befehl"},
@@ -127,6 +131,27 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
          "Unbekanntes Pokémon „Treeko“. Meinten Sie Treecko"},
         {{"set", "{dir}/rom.gba", "1", "65536", "2"}, usage_error, "nicht zwischen 0 und 65535"},
         {{"set", "{dir}/rom.gba", "1", "2", "-1"}, usage_error, "nicht zwischen 0 und 65535"},
+        // After "--" everything is an operand, also after other operands.
+        {{"set", "{dir}/rom.gba", "1", "--", "-2", "3"}, usage_error, "Die Zahl -2 liegt nicht"},
+        {{"set", "{dir}/rom.gba", "--", "1", "2", "--json"},
+         usage_error,
+         "Unbekanntes Pokémon „--json“"},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent", "511"},
+         usage_error,
+         "Der erste Gegner muss ein Pokémon von 0 bis 510 sein."},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent-level", "0"},
+         usage_error,
+         "Das Level muss zwischen 1 und 100 liegen."},
+        {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent"},
+         usage_error,
+         "Nach --opponent fehlt das Pokémon."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--opponent", "Zigzagoon"},
+         rom_unusable,
+         "rom.gba: In dieser ROM wurde der erste Kampf nicht gefunden. Es wurde nichts "
+         "gespeichert."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--opponent-level", "3", "--patch", "{dir}/s.bps"},
+         rom_unusable,
+         "der erste Kampf nicht gefunden"},
         // The species file does not exist, so no name is known.
         {{"set", "{dir}/rom.gba", "1", "Torchic", "2", "--species", "{dir}/none.ini"},
          usage_error,
@@ -153,7 +178,7 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
         // The level of a ROM whose level byte was not found: not even the table is written.
         {{"set", "{dir}/rom.gba", "1", "2", "3", "--level", "5"},
          rom_unusable,
-         "In dieser ROM wurde kein Level gefunden. Es wurde nichts geschrieben."},
+         "In dieser ROM wurde kein Level gefunden. Es wurde nichts gespeichert."},
         {{"set", "{dir}/rom.gba", "1", "2", "3", "--level", "5", "--patch", "{dir}/s.ips"},
          rom_unusable,
          "kein Level gefunden"},
@@ -203,6 +228,8 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 2: 280 Torchic\n",
         "Starter 3: 512\n",
         "Level:     keins\n",
+        "Erster Gegner: keiner\n",
+        "Rivale: nicht gefunden\n",
         "\n",
         "Datei:     " + folder + "/missing.gba\n",
         "\n",
@@ -221,6 +248,8 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 2: 280 Torchic\n",
         "Starter 3: 283 Mudkip\n",
         "Level:     5\n",
+        "Erster Gegner: 286 Poochyena, Level 2\n",
+        "Rivale: nicht gefunden\n",
     };
     std::string lines;
     for (const std::string& line : expected) lines += line;
@@ -242,18 +271,19 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
          "table_offset": 4159172,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": null},
+         "level": null, "first_battle": null, "rival": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
-         "table_offset": null, "starters": null, "level": null,
-         "error": "Die Datei konnte nicht geöffnet werden."},
+         "table_offset": null, "starters": null, "level": null, "first_battle": null,
+         "rival": null, "error": "Die Datei konnte nicht geöffnet werden."},
         {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
-         "table_offset": null, "starters": null, "level": null,
-         "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
+         "table_offset": null, "starters": null, "level": null, "first_battle": null,
+         "rival": null, "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
         {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
          "table_offset": 12288,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": 5}
+         "level": 5, "first_battle": {"value": 286, "name": "Poochyena", "level": 2},
+         "rival": null}
     ])");
     for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
     EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
@@ -293,6 +323,88 @@ TEST_F(CommandLine, SetWritesTheLevelAfterTheTable) {
     EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
 }
 
+TEST_F(CommandLine, SetWritesTheFirstBattleOnlyWhereAsked) {
+    // The opponent alone: its level stays as it is, and so does the retail form's level.
+    Outcome outcome = run({"set", "{dir}/level.gba", "1", "4", "7", "--opponent", "Zigzagoon"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    std::vector<std::uint8_t> expected = leveled_bytes;
+    const std::uint8_t table[] = {1, 0, 4, 0, 7, 0};
+    std::copy(std::begin(table), std::end(table), expected.begin() + level_rom_table);
+    const std::uint8_t zigzagoon[] = {0xFF, 0x21, 0x21, 0x31};  // 255 + 33
+    std::copy(std::begin(zigzagoon), std::end(zigzagoon), expected.begin() + level_rom_battle);
+    EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
+
+    outcome = run({"set", "{dir}/level.gba", "1", "4", "7", "--opponent-level", "9"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    expected[level_rom_battle + 14] = 9;
+    EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
+    outcome = run({"show", "{dir}/level.gba"});
+    EXPECT_NE(outcome.out.find("Erster Gegner: 288 Zigzagoon, Level 9\n"), std::string::npos)
+        << outcome.out;
+}
+
+TEST_F(CommandLine, TheRivalFollowsTheStartersUnlessKept) {
+    // English Ruby 1.0 with its retail code and the rival's parties; one of them hacked.
+    const std::filesystem::path file = dir / "rival.gba";
+    kestrivo::testing::make_rom(file, "POKEMON RUBY", "AXVE", 0, 16 * 1024 * 1024);
+    kestrivo::testing::place_retail_code(file, kestrivo::testing::ruby_1_0);
+    kestrivo::testing::poke(file, ruby_table, hoenn_starters);
+    const std::vector<std::uint64_t> rival = kestrivo::testing::place_retail_rival(
+        file, "AXVE", 0x1F04FC, 0x203B68, 0x300000);
+    kestrivo::testing::poke(file, rival[5], {0x19, 0x00});  // May's last party for slot 2: Chikorita
+    const std::vector<std::uint8_t> original = kestrivo::testing::read_bytes(file);
+
+    Outcome outcome = run({"show", "{dir}/rival.gba"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    for (const char* line :
+         {"Rivale Route 103: 280 Torchic, Level 5, Brendan, Trainer 523, gegen Starter 1\n",
+          "Rivale Route 110: 278 Grovyle, Level 20, Maike, Trainer 530, gegen Starter 3\n",
+          "Rivale Route 103: Maike, Trainer 529, gegen Starter 3; bleibt, wie es ist: Das letzte "
+          "Pokémon des Teams ist nicht der erwartete Starter; die ROM wurde hier verändert.\n"}) {
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << line << outcome.out;
+    }
+    outcome = run({"show", "--json", "{dir}/rival.gba"});
+    const nlohmann::ordered_json shown = nlohmann::ordered_json::parse(outcome.out)[0]["rival"];
+    ASSERT_EQ(shown.size(), 24u);
+    EXPECT_EQ(shown[0], nlohmann::ordered_json::parse(
+                            R"({"battle": "Route 103", "trainer": 523, "value": 280,
+                                "name": "Torchic", "level": 5})"));
+    EXPECT_EQ(shown[5]["value"], nullptr);
+    EXPECT_NE(shown[5]["reason"], nullptr);
+
+    // Bulbasaur, Charmander, Squirtle: none evolves in this ROM, so each form is the species.
+    std::vector<std::uint8_t> kept = set_into_copy(file, {"1", "4", "7", "--keep-rival"});
+    std::vector<std::uint8_t> followed = set_into_copy(file, {"1", "4", "7"});
+    for (std::size_t k = 0; k < rival.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(kept[rival[k]], original[rival[k]]);
+        // Slot 0 meets the line of slot 1, and so on; the hacked party stays.
+        const std::uint8_t expected =
+            k == 5 ? original[rival[k]] : std::array<std::uint8_t, 3>{4, 7, 1}[k % 3];
+        EXPECT_EQ(followed[rival[k]], expected);
+    }
+
+    // A patch carries the same bytes.
+    outcome = run({"set", "{dir}/rival.gba", "1", "4", "7", "--patch", "{dir}/rival.bps"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(testing::apply_bps(kestrivo::testing::read_bytes(dir / "rival.bps"), original),
+              followed);
+    EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+}
+
+TEST_F(CommandLine, AFileShorterThanAHeaderIsSaidToBeNoRom) {
+    for (std::size_t size : {0u, 10u}) {
+        kestrivo::testing::write_bytes(dir / "tiny.gba", std::vector<std::uint8_t>(size, 0));
+        const Outcome outcome = run({"show", "{dir}/tiny.gba"});
+        EXPECT_EQ(outcome.status, rom_unusable);
+        EXPECT_NE(outcome.err.find("tiny.gba: Die Datei ist kürzer als der Kopf einer ROM; sie ist "
+                                   "keine ROM."),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.out.find("Titel"), std::string::npos) << outcome.out;
+    }
+}
+
 TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
     struct Case {
         const char* name;
@@ -303,6 +415,10 @@ TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
     const Case cases[] = {
         {"table", rom, rom_bytes, {"mudkip", "1", "treecko"}},
         {"table and level", leveled, leveled_bytes, {"mudkip", "1", "treecko", "--level", "42"}},
+        {"and the first battle",
+         leveled,
+         leveled_bytes,
+         {"1", "2", "3", "--opponent", "510", "--opponent-level", "100"}},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> set_rom = set_into_copy(c.rom, c.arguments);
@@ -337,9 +453,15 @@ TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
         SCOPED_TRACE(c.name);
         kestrivo::testing::make_rom(dir / "hack.gba", "POKEMON RUBY", "AXVD", 0, c.table + 0x100);
         kestrivo::testing::place_starter_code(dir / "hack.gba", 0x1000, c.table);
-        const Outcome outcome =
-            run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.ips"});
+        // A level that IPS could say is not named among what it cannot.
+        kestrivo::testing::place_level_call(dir / "hack.gba", 0x2000, 0x1000, 5);
+        const Outcome outcome = run(
+            {"set", "{dir}/hack.gba", "1", "2", "3", "--level", "9", "--patch", "{dir}/s.ips"});
         EXPECT_EQ(outcome.status, usage_error);
+        EXPECT_NE(outcome.err.find("Ein IPS-Patch kann die Starter-Tabelle bei " +
+                                   hex(c.table) + " nicht beschreiben"),
+                  std::string::npos)
+            << outcome.err;
         EXPECT_NE(outcome.err.find("BPS-Patch"), std::string::npos) << outcome.err;
         expect_nothing_written({"hack.gba"});
         EXPECT_EQ(run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.bps"}).status,
@@ -452,16 +574,16 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(err.str(), "kestrivo-cli: Die Ausgabe konnte nicht geschrieben werden.\n");
 }
 
-TEST_F(CommandLine, ALevelNotWrittenSaysTheStartersAreIn) {
+TEST_F(CommandLine, ALevelNotWrittenTakesTheStartersBackToo) {
     kestrivo::testing::FaultyFileSystem files;
     files.fail({Call::write, 2});  // the six bytes go through, the level byte does not
     const Outcome outcome = run({"set", "{dir}/level.gba", "1", "2", "3", "--level", "42"});
     EXPECT_EQ(outcome.status, write_failed);
-    EXPECT_NE(outcome.err.find("Die neuen Starter stehen in der Datei, das Level konnte aber "
-                               "nicht geschrieben werden."),
+    EXPECT_NE(outcome.err.find("level.gba: Die Datei konnte nicht geschrieben werden. Es wurde "
+                               "nichts gespeichert."),
               std::string::npos)
         << outcome.err;
-    EXPECT_EQ(outcome.err.find("nichts geschrieben"), std::string::npos);
+    expect_nothing_written();
 }
 
 TEST_F(CommandLine, AFailedFlushSaysTheStartersMayNotBeOnTheDisk) {

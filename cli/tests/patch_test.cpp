@@ -117,7 +117,7 @@ TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheChangedRom) {
     }
     const rom::Result<BpsSource> past_end = read_bps_source(*file, table_at(size - 5));
     ASSERT_FALSE(past_end);
-    EXPECT_EQ(past_end.failure(), rom::Failure::table_past_end);
+    EXPECT_EQ(past_end.failure(), rom::Failure::place_past_end);
 }
 
 TEST(WriteWholeFile, ReplacesTheFileThroughANewOne) {
@@ -127,6 +127,39 @@ TEST(WriteWholeFile, ReplacesTheFileThroughANewOne) {
     ASSERT_TRUE(write_whole_file(dir / "starters.ips", bytes));
     EXPECT_EQ(kestrivo::testing::read_bytes(dir / "starters.ips"), bytes);
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"starters.ips"});
+}
+
+TEST(WriteWholeFile, TakesALongNameAndKeepsTheReplacedFilesPermissions) {
+    TempDir dir;
+    // Names may have 255 bytes; the new file beside it must not need more.
+    const std::filesystem::path file = dir / (std::string(251, 'p') + ".bps");
+    ASSERT_TRUE(write_whole_file(file, std::vector<std::uint8_t>{1}));
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{file.filename().string()});
+#ifndef _WIN32
+    const auto shared = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                        std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    ASSERT_TRUE(write_whole_file(file, std::vector<std::uint8_t>{2}));
+    EXPECT_EQ(std::filesystem::status(file).permissions(), shared);
+#endif
+}
+
+TEST(WriteWholeFile, NeverOpensWhatAlreadyHasTheName) {
+    TempDir dir;
+    kestrivo::testing::write_text(dir / "victim", "keep");
+    std::error_code error;
+    std::filesystem::create_symlink(dir / "victim", dir / "link", error);
+    if (error) GTEST_SKIP() << "no symbolic links here";
+    // The new file's open refuses a link at its name instead of writing through it.
+    EXPECT_EQ(rom::File::open(dir / "link", rom::OpenMode::create_new).failure(),
+              rom::Failure::open_failed);
+    EXPECT_EQ(rom::File::open(dir / "victim", rom::OpenMode::create_new).failure(),
+              rom::Failure::open_failed);
+    EXPECT_EQ(kestrivo::testing::read_bytes(dir / "victim"),
+              (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 TEST(WriteWholeFile, LeavesNothingBehindWhenAnyStepFails) {

@@ -112,6 +112,8 @@ TEST(LookUpSpecies, AnUnknownNameGetsTheThreeClosestNamesEachOnce) {
         EXPECT_EQ(std::set<std::string>(closest.begin(), closest.end()).size(), 3u);
     }
     EXPECT_TRUE(std::get<UnknownName>(look_up_species({}, "Treecko")).closest.empty());
+    // A text far longer than any name gets no hint, rather than minutes of comparisons.
+    EXPECT_TRUE(std::get<UnknownName>(look_up_species(names, std::string(100000, 'x'))).closest.empty());
 }
 
 TEST(NameOfValue, SelectsWhatTheWindowsListSelects) {

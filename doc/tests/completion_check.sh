@@ -5,8 +5,8 @@
 # word being completed (the last, empty after a blank) and what it must offer, in a folder with a
 # file of each kind. Then bash-completion's own loader must find it where the build installs it.
 set -euo pipefail
-completion=$1
-build=$2
+completion=$(realpath "$1")
+build=$(realpath "$2")
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
@@ -23,13 +23,16 @@ cases=(
     "kestrivo-cli s|set show"
     "kestrivo-cli --|--help --species --version"
     "kestrivo-cli show --|--help --json --species --version"
-    "kestrivo-cli set ruby.gba --|--help --level --patch --species --version"
+    "kestrivo-cli set ruby.gba --|--help --keep-rival --level --opponent --opponent-level --patch"\
+" --species --version"
+    "kestrivo-cli set ruby.gba --opp|--opponent --opponent-level"
     "kestrivo-cli show |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli show --json ruby.gba |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli set |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli set --level 5 |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli set ruby.gba |"
     "kestrivo-cli set ruby.gba 1 2 3 --level |"
+    "kestrivo-cli set --opponent Zigzagoon |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli set ruby.gba 1 2 3 --patch |new.BPS old.ips roms"
     "kestrivo-cli set ruby.gba 1 2 3 --patch o|old.ips"
     "kestrivo-cli --species |SAPP.GBA emerald.agb new.BPS notes.txt old.ips other.bin roms ruby.gba"

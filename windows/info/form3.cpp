@@ -36,7 +36,8 @@ constexpr std::array form3_controls{
     ControlRow{"Label1",         Kind::label,  "Form3",     0, 1560, 1215,  255, "Beschreibung:",                  transparent},
     ControlRow{"lblDescription", Kind::label,  "Form3",  1440, 1560, 3885,  810,
                "Hiermit können die Startpokémon aus den Rubin, Saphir Und Smaragd Versionen "
-               "geändert werden. Jetzt auch ihr Level, das habe ich endlich gefunden.",
+               "geändert werden. Jetzt auch ihr Level und der erste Gegner, das habe ich endlich "
+               "gefunden.",
                black | transparent},
     ControlRow{"Label2",         Kind::label,  "Form3",     0, 2520, 1335,  255, "Kompatible ROMs:",               transparent},
     ControlRow{"Label3",         Kind::label,  "Form3",  1440, 2520, 3975,  255,

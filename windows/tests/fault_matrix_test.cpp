@@ -9,7 +9,7 @@
 #include "faulty_file_system.h"
 #include "form1_fixture.h"
 #include "rom/species_file.h"
-#include "rom/starter_table.h"
+#include "rom/slot_rule.h"
 
 namespace kestrivo::windows {
 namespace {
@@ -198,6 +198,9 @@ TEST_F(FaultMatrix, SaveThatFailsSaysSoAndWritesAllSixBytesOrNone) {
     ASSERT_TRUE(warnings->texts.isEmpty());
     ASSERT_EQ(testing::read_bytes(ruby), saved);
 
+    // After the written file is closed, the window identifies it anew for the next save; a fault
+    // there leaves the save done.
+    bool saved_and_closed = false;
     for (const Fault& fault : calls) {
         SCOPED_TRACE(testing::describe(fault));
         testing::write_bytes(ruby, before);
@@ -209,6 +212,12 @@ TEST_F(FaultMatrix, SaveThatFailsSaysSoAndWritesAllSixBytesOrNone) {
             ASSERT_TRUE(faulty.failed());
             EXPECT_EQ(faulty.open_files(), 0u);
         }
+        if (saved_and_closed) {
+            EXPECT_TRUE(warnings->texts.isEmpty());
+            EXPECT_EQ(testing::read_bytes(ruby), saved);
+            continue;
+        }
+        saved_and_closed = fault.call == Call::close;
         ASSERT_EQ(warnings->texts.size(), 1);
         const QString& warning = warnings->texts[0];
         // A flush or close fails after the six bytes went to the file: they are all there, and
@@ -229,7 +238,8 @@ TEST_F(FaultMatrix, SaveIntoARomThatChangedOnDiskSaysWhyAndChangesNothing) {
         {"deleted", [](const auto& file) { std::filesystem::remove(file); },
          "Die Datei konnte nicht geöffnet werden."},
         {"truncated", [](const auto& file) { std::filesystem::resize_file(file, 0x1000); },
-         "Die Datei ist zu kurz für die Starter-Tabelle."},
+         "Die Datei wurde seit dem Lesen verändert; sie ist nicht mehr dieselbe ROM. Bitte die "
+         "ROM neu öffnen."},
         {"replaced by a folder",
          [](const auto& file) {
              std::filesystem::remove(file);

@@ -1,3 +1,5 @@
+#include <QComboBox>
+#include <QMenu>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -119,7 +121,7 @@ TEST_F(Form1Test, WithoutSpeciesFileTheListsStayEmpty) {
     }
 }
 
-TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
+TEST_F(Form1Test, UnknownRomAfterAKnownOneClearsText7AndIsNeverWritten) {
     open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
     const auto other = rom("other.gba", "POKEMON FIRE", "BPRE", ruby_e_table, {5, 0, 6, 0, 7, 0});
     const Bytes before = testing::read_bytes(other);
@@ -127,7 +129,8 @@ TEST_F(Form1Test, UnknownRomAfterAKnownOneKeepsText7AndIsNeverWritten) {
 
     EXPECT_EQ(text("Label2"), "POKEMON FIRE");
     EXPECT_EQ(text("Label7"), "BPRE");
-    EXPECT_EQ(text("Text7"), "4159172");
+    // No table: the offset of the ROM before is not this one's.
+    EXPECT_EQ(text("Text7"), "");
     EXPECT_EQ(list(1)->count(), species_count);
     EXPECT_EQ(positions(), (std::vector<int>{-1, -1, -1}));
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
@@ -180,6 +183,142 @@ TEST_F(Form1Test, LevelIsShownAndSavedWithTheStarters) {
     EXPECT_FALSE(field("Text8")->isEnabled());
     action("save_rom")->trigger();
     EXPECT_TRUE(warnings->texts.isEmpty());
+}
+
+TEST_F(Form1Test, AStoredLevelTheGameDoesNotKnowIsSavedUntouched) {
+    // A hack may hold 0 or 200: the user who does not touch the level can still save.
+    for (std::uint8_t stored : {std::uint8_t{0}, std::uint8_t{200}}) {
+        SCOPED_TRACE(int{stored});
+        const auto file = rom("hack.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+        testing::place_starter_code(file, 0x109E50, ruby_e_table);
+        testing::place_level_call(file, 0x8219A, 0x109E50, stored);
+        open(file);
+        EXPECT_EQ(text("Text8"), QString::number(stored));
+        const Bytes before = testing::read_bytes(file);
+
+        warnings->texts.clear();
+        list(2)->set_position(9);
+        action("save_rom")->trigger();
+        EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join('|').toStdString();
+        Bytes expected = before;
+        expected[ruby_e_table + 2] = 9;
+        EXPECT_EQ(testing::read_bytes(file), expected);
+
+        // A level the user changed must be one the game knows.
+        field("Text8")->setText(QStringLiteral("101"));
+        action("save_rom")->trigger();
+        ASSERT_EQ(warnings->texts.size(), 1);
+        EXPECT_EQ(testing::read_bytes(file), expected);
+    }
+}
+
+TEST_F(Form1Test, TheFirstBattleIsShownChangedAndSavedOnlyWhereChanged) {
+    constexpr std::uint64_t battle = 0x0B8EC;
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
+    testing::place_retail_code(file, testing::ruby_1_0);  // Poochyena, 286, at level 2
+    open(file);
+    auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    ASSERT_TRUE(combo->isEnabled());
+    EXPECT_EQ(combo->count(), species_count);
+    EXPECT_EQ(combo->currentText(), "S285");
+    EXPECT_EQ(text("Text9"), "2");
+    EXPECT_TRUE(field("Text9")->isEnabled());
+
+    // Untouched, the retail form stays as it is.
+    const Bytes before = testing::read_bytes(file);
+    list(1)->set_position(7);
+    action("save_rom")->trigger();
+    Bytes expected = before;
+    expected[ruby_e_table] = 7;
+    EXPECT_EQ(testing::read_bytes(file), expected);
+
+    for (const char* bad : {"0", "101", ""}) {
+        warnings->texts.clear();
+        field("Text9")->setText(QString::fromLatin1(bad));
+        action("save_rom")->trigger();
+        ASSERT_EQ(warnings->texts.size(), 1) << bad;
+        EXPECT_EQ(warnings->texts[0],
+                  "Das Level muss zwischen 1 und 100 liegen.\nEs wurde nichts gespeichert.");
+        EXPECT_EQ(testing::read_bytes(file), expected);
+    }
+
+    warnings->texts.clear();
+    combo->setCurrentIndex(509);  // value 510, the highest the code can give
+    field("Text9")->setText(QStringLiteral("7"));
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty());
+    const std::uint8_t written[] = {0xFF, 0x21, 0xFF, 0x31};
+    std::copy(std::begin(written), std::end(written), expected.begin() + battle);
+    expected[battle + 14] = 7;
+    EXPECT_EQ(testing::read_bytes(file), expected);
+
+    // Opened again, it is found in its new form.
+    open(file);
+    EXPECT_EQ(combo->currentText(), "S509");
+    EXPECT_EQ(text("Text9"), "7");
+
+    // Species 256 has no place in the list: nothing is selected, and nothing written for it.
+    testing::poke(file, battle, {0xFF, 0x21, 0x01, 0x31});
+    open(file);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    const Bytes with_256 = testing::read_bytes(file);
+    action("save_rom")->trigger();
+    EXPECT_EQ(testing::read_bytes(file), with_256);
+
+    // A ROM without the first battle: the fields stay empty and closed.
+    open(rom("other.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(text("Text9"), "");
+    EXPECT_FALSE(field("Text9")->isEnabled());
+}
+
+TEST_F(Form1Test, TheRivalTakesTheStartersWhenTheMenuItemIsChecked) {
+    QAction* rival = action("rival");
+    // Right below "ROM Speichern", checked from the start, closed until a ROM has rival parties.
+    const QList<QAction*> items = action("file")->menu()->actions();
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items[1], action("save_rom"));
+    EXPECT_EQ(items[2], rival);
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(rival->text(), "Rivale übernimmt die Starter");
+    EXPECT_TRUE(rival->isCheckable());
+    EXPECT_TRUE(rival->isChecked());
+    EXPECT_FALSE(rival->isEnabled());
+
+    const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table,
+                          {0x15, 0x01, 0x18, 0x01, 0x1B, 0x01});
+    std::filesystem::resize_file(file, 0x1000000);
+    testing::place_retail_code(file, testing::ruby_1_0);
+    const std::vector<std::uint64_t> parties =
+        testing::place_retail_rival(file, "AXVE", 0x1F04FC, 0x203B68, 0x300000);
+    open(file);
+    EXPECT_TRUE(rival->isEnabled());
+
+    // Checked, the party that answers slot 3 carries slot 1's new starter (value 1, in a list
+    // whose second entry is "S1"); the others keep their lines.
+    const Bytes before = testing::read_bytes(file);
+    list(1)->set_position(1);
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join('|').toStdString();
+    Bytes after = testing::read_bytes(file);
+    EXPECT_EQ(after[parties[2]], 1);  // Route 103, Brendan, against the player's slot 3
+    EXPECT_EQ(after[parties[0]], before[parties[0]]);  // slot 2 is still Torchic's line
+
+    // Unchecked, the next save leaves the rival's parties as they are.
+    rival->setChecked(false);
+    list(1)->set_position(4);
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join('|').toStdString();
+    const Bytes unfollowed = testing::read_bytes(file);
+    EXPECT_EQ(unfollowed[ruby_e_table], 4);
+    for (std::uint64_t at : parties) EXPECT_EQ(unfollowed[at], after[at]);
+    rival->setChecked(true);
+
+    // A ROM without the rival's parties closes the item again; the choice stays.
+    open(rom("other.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    EXPECT_FALSE(rival->isEnabled());
+    EXPECT_TRUE(rival->isChecked());
 }
 
 // Every language and Emerald: the table and the level are where the game's own code says,
@@ -257,7 +396,7 @@ TEST_F(Form1Test, RevisionWithoutItsOwnTableIsShownButNotRead) {
     const Bytes before = testing::read_bytes(file);
     open(file);
     EXPECT_EQ(text("Label7"), "Japanisch");
-    EXPECT_EQ(text("Text7"), "Text7");
+    EXPECT_EQ(text("Text7"), "");
     EXPECT_EQ(list(1)->count(), species_count);
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
     list(1)->set_position(1);
@@ -301,8 +440,8 @@ TEST_F(Form1Test, NameOfAMissingFileCreatesNothing) {
 // new ROM at the same path keeps its table elsewhere, so nothing may be written into it.
 TEST_F(Form1Test, SaveWritesOnlyIntoTheRomThatIsShown) {
     const QString changed = QStringLiteral(
-        "Die Datei wurde seit dem Öffnen verändert; sie ist nicht mehr die angezeigte ROM. Bitte "
-        "die ROM neu öffnen.\nEs wurde nichts gespeichert.");
+        "Die Datei wurde seit dem Lesen verändert; sie ist nicht mehr dieselbe ROM. Bitte die ROM "
+        "neu öffnen.\nEs wurde nichts gespeichert.");
     struct Case {
         const char* what;
         std::function<void(const std::filesystem::path&)> change;
@@ -317,10 +456,9 @@ TEST_F(Form1Test, SaveWritesOnlyIntoTheRomThatIsShown) {
         {"replaced by another revision",
          [](const auto& file) { testing::make_rom(file, "POKEMON RUBY", "AXVE", 1, 0x400000); },
          changed, true},
+        // Its table no longer lies inside the file: it is no longer the ROM shown.
         {"cut short before the table",
-         [](const auto& file) { std::filesystem::resize_file(file, ruby_e_table + 5); },
-         QStringLiteral("Die Datei ist zu kurz für die Starter-Tabelle.\nEs wurde nichts "
-                        "gespeichert."),
+         [](const auto& file) { std::filesystem::resize_file(file, ruby_e_table + 5); }, changed,
          true},
         {"deleted", [](const auto& file) { std::filesystem::remove(file); },
          QStringLiteral("Die Datei konnte nicht geöffnet werden.\nEs wurde nichts gespeichert."),

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrivo::rom {
+
+// What a place holds, for messages that name it.
+enum class PlaceKind { starters, level, opponent, opponent_level, rival };
+
+// New bytes for one place.
+struct Change {
+    PlaceKind kind;
+    std::uint32_t offset;
+    std::vector<std::uint8_t> bytes;
+
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+}  // namespace kestrivo::rom

@@ -1,0 +1,135 @@
+#include "changes.h"
+
+#include "first_battle.h"
+#include "starter_table.h"
+
+namespace kestrivo::rom {
+
+Result<StarterValues> read_values(File& rom, const Places& places) {
+    if (!places.table_offset) return Failure::no_table_offset;
+    StarterValues values;
+    std::array<std::uint8_t, table_size> table{};
+    if (Status read = rom.read_at(*places.table_offset, table); !read) return read.failure();
+    for (std::size_t slot = 0; slot < starter_count; ++slot) {
+        values.starters[slot] = static_cast<std::uint16_t>(table[2 * slot] | table[2 * slot + 1] << 8);
+    }
+    if (places.level_offset) {
+        std::array<std::uint8_t, 1> level{};
+        if (Status read = rom.read_at(*places.level_offset, level); !read) return read.failure();
+        values.level = level[0];
+    }
+    if (places.first_battle) {
+        std::array<std::uint8_t, first_battle_size> battle{};
+        if (Status read = rom.read_at(*places.first_battle, battle); !read) return read.failure();
+        values.opponent = first_battle_species(battle);
+        if (values.opponent) values.opponent_level = battle[first_battle_level_at];
+    }
+    return values;
+}
+
+namespace {
+
+bool is_level(std::uint8_t level) { return level >= min_level && level <= max_level; }
+
+}  // namespace
+
+Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen) {
+    const Places& places = identity.places;
+    if (!places.table_offset) return Failure::no_table_offset;
+    ChangeList list{identity, {}};
+
+    std::vector<std::uint8_t> table;
+    for (std::uint16_t species : chosen.starters) {
+        table.push_back(static_cast<std::uint8_t>(species & 0xFF));
+        table.push_back(static_cast<std::uint8_t>(species >> 8));
+    }
+    list.changes.push_back({PlaceKind::starters, *places.table_offset, std::move(table)});
+
+    if (chosen.level) {
+        if (!places.level_offset) return Failure::no_level_offset;
+        if (!is_level(*chosen.level)) return Failure::level_out_of_range;
+        list.changes.push_back({PlaceKind::level, *places.level_offset, {*chosen.level}});
+    }
+    if (chosen.opponent || chosen.opponent_level) {
+        if (!places.first_battle) return Failure::no_first_battle;
+    }
+    if (chosen.opponent) {
+        if (*chosen.opponent > max_opponent_species) return Failure::species_out_of_range;
+        const auto bytes = first_battle_species_bytes(*chosen.opponent);
+        list.changes.push_back(
+            {PlaceKind::opponent, *places.first_battle, {bytes.begin(), bytes.end()}});
+    }
+    if (chosen.opponent_level) {
+        if (!is_level(*chosen.opponent_level)) return Failure::level_out_of_range;
+        list.changes.push_back(
+            {PlaceKind::opponent_level,
+             static_cast<std::uint32_t>(*places.first_battle + first_battle_level_at),
+             {*chosen.opponent_level}});
+    }
+    return list;
+}
+
+Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
+                                           const StarterValues& chosen) {
+    Result<ChangeList> list = make_changes(identity, chosen);
+    if (!list || identity.rival.places.empty() || !identity.places.evolution_table) return list;
+    Result<std::uint64_t> size = rom.size();
+    if (!size) return size.failure();
+    Result<std::vector<Change>> rival = rival_changes(
+        rom, *size, *identity.places.evolution_table, identity.rival, chosen.starters);
+    if (!rival) return rival.failure();
+    list->changes.insert(list->changes.end(), rival->begin(), rival->end());
+    return list;
+}
+
+Status write_changes(File& rom, std::span<const Change> changes) {
+    Result<std::uint64_t> size = rom.size();
+    if (!size) return size.failure();
+    std::vector<std::vector<std::uint8_t>> before;
+    before.reserve(changes.size());
+    for (const Change& change : changes) {
+        if (std::uint64_t{change.offset} + change.bytes.size() > *size) {
+            return Failure::place_past_end;
+        }
+        before.emplace_back(change.bytes.size());
+        if (Status read = rom.read_at(change.offset, before.back()); !read) return read.failure();
+    }
+
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        if (Status written = rom.write_at(changes[k].offset, changes[k].bytes); !written) {
+            // A write may fail after some of its bytes went through: every old byte goes back,
+            // the last change first, so that where two overlap the oldest bytes win.
+            bool restored = true;
+            for (std::size_t back = k + 1; back-- > 0;) {
+                restored = rom.write_at(changes[back].offset, before[back]).ok() && restored;
+            }
+            (void)rom.flush();
+            return restored ? written.failure() : Failure::partly_written;
+        }
+    }
+    return rom.flush();
+}
+
+Result<File> open_for_writing(const std::filesystem::path& rom) {
+    Result<File> file = File::open(rom, OpenMode::read_write);
+    if (file) return file;
+    // Whether the file could be opened if only reading were asked: then it is only
+    // write-protected.
+    if (File::open(rom, OpenMode::read_only)) return Failure::read_only;
+    return Failure::open_failed;
+}
+
+Status apply_changes(const std::filesystem::path& rom, const ChangeList& list) {
+    if (!list.rom.places.table_offset) return Failure::no_table_offset;
+    Result<File> file = open_for_writing(rom);
+    if (!file) return file.failure();
+    // Another program may have put another ROM at this path since it was identified; its places
+    // lie elsewhere, so the bytes go nowhere but into the ROM the list was made for.
+    Result<Identity> now = identify(*file);
+    if (!now) return now.failure();
+    if (*now != list.rom) return Failure::rom_changed;
+    if (Status written = write_changes(*file, list.changes); !written) return written;
+    return file->close();
+}
+
+}  // namespace kestrivo::rom

@@ -1,0 +1,267 @@
+#include "places.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "code_search.h"
+#include "first_battle.h"
+#include "rival.h"
+#include "starter_code.h"
+#include "starter_table.h"
+
+namespace kestrivo::rom {
+
+namespace {
+
+struct Build {
+    std::string_view title;
+    std::string_view language;
+    std::uint8_t version;
+    std::uint32_t function;      // the starter function
+    std::uint32_t table;         // what its word names
+    std::uint32_t level_call;    // the `bl` that gives the starter's level
+    std::uint32_t first_battle;  // the first battle's code
+    std::uint32_t trainer_function;
+    std::uint32_t trainer_table;     // what its word names
+    std::uint32_t evolution_table;
+};
+
+// Where the retail builds we know keep the game's code: a few bytes read there confirm each place
+// instead of a search through the whole file.
+constexpr std::array<Build, 7> builds{{
+    // clang-format off
+//   title           language version function  table     level call first    trainers  trainer table evolutions
+    {"POKEMON RUBY", english, 0,      0x109E50, 0x3F76C4, 0x8219A,  0x0B8EC, 0x81F54,  0x1F04FC,     0x203B68},
+    {"POKEMON SAPP", english, 0,      0x109E50, 0x3F771C, 0x8219A,  0x0B8EC, 0x81F54,  0x1F048C,     0x203AF8},
+    {"POKEMON RUBY", english, 1,      0x109E70, 0x3F76E0, 0x821BA,  0x0B8EC, 0x81F74,  0x1F0514,     0x203B80},
+    {"POKEMON SAPP", english, 1,      0x109E70, 0x3F773C, 0x821BA,  0x0B8EC, 0x81F74,  0x1F04A4,     0x203B10},
+    {"POKEMON RUBY", english, 2,      0x109E70, 0x3F76E0, 0x821BA,  0x0B8EC, 0x81F74,  0x1F0514,     0x203B80},
+    {"POKEMON SAPP", english, 2,      0x109E70, 0x3F773C, 0x821BA,  0x0B8EC, 0x81F74,  0x1F04A4,     0x203B10},
+    {"POKEMON EMER", english, 0,      0x133EDC, 0x5B1DF8, 0xB116A,  0x32706, 0xB0DE8,  0x310030,     0x32531C},
+    // clang-format on
+}};
+
+// The retail starter lines as the evolution table holds them: Treecko, Torchic and Mudkip each
+// evolve at level 16 (method 4) into the next species. A known build's table is confirmed by them.
+constexpr std::array<std::uint16_t, 3> retail_starters{277, 280, 283};
+constexpr std::uint16_t by_level = 4;
+constexpr std::uint16_t retail_evolution_level = 16;
+
+// The game code a build's title stands for, enough to choose its trainer count.
+std::string_view build_code(const Build& build) {
+    return build.title == "POKEMON EMER" ? "BPEE" : "AXVE";
+}
+
+const Build* build_of(const Header& header) {
+    for (const Build& build : builds) {
+        if (header.title == build.title && header.language == build.language &&
+            header.version == build.version) {
+            return &build;
+        }
+    }
+    return nullptr;
+}
+
+// What the known places of a build confirm; a place they do not confirm is searched for.
+struct Confirmed {
+    bool starters = false;  // the table and the level
+    bool first_battle = false;
+    bool trainers = false;
+    bool evolutions = false;
+
+    bool all() const { return starters && first_battle && trainers && evolutions; }
+};
+
+std::uint16_t halfword(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t file_size,
+                                Places& places) {
+    Confirmed confirmed;
+    std::array<std::uint8_t, table_word_size> word{};
+    if (Status read = rom.read_at(build.function + starter_function.size(), word); !read) {
+        return read.failure();
+    }
+    std::array<std::uint8_t, level_call_size> call{};
+    if (Status read = rom.read_at(build.level_call, call); !read) return read.failure();
+    const std::uint64_t level = build.level_call + level_after_call;
+    if (little_endian_word(word.data()) == cartridge_base + build.table &&
+        is_level_call(build.level_call, call.data(), build.function) &&
+        table_named_by(cartridge_base + build.table, file_size) && level < file_size) {
+        confirmed.starters = true;
+        places.table_offset = build.table;
+        places.level_offset = static_cast<std::uint32_t>(level);
+    }
+
+    std::array<std::uint8_t, first_battle_size> battle{};
+    if (Status read = rom.read_at(build.first_battle, battle); !read) return read.failure();
+    if (build.first_battle + first_battle_size <= file_size && is_first_battle(battle) &&
+        first_battle_species(battle)) {
+        confirmed.first_battle = true;
+        places.first_battle = build.first_battle;
+    }
+
+    std::array<std::uint8_t, 4> trainer_word{};
+    if (Status read = rom.read_at(build.trainer_function + trainer_word_at, trainer_word); !read) {
+        return read.failure();
+    }
+    if (little_endian_word(trainer_word.data()) == cartridge_base + build.trainer_table &&
+        trainer_table_named_by(cartridge_base + build.trainer_table, file_size,
+                               rival_game(build_code(build))->trainer_count)) {
+        confirmed.trainers = true;
+        places.trainer_table = build.trainer_table;
+    }
+
+    confirmed.evolutions = evolution_table_named_by(cartridge_base + build.evolution_table,
+                                                    file_size).has_value();
+    for (std::uint16_t species : retail_starters) {
+        std::array<std::uint8_t, evolution_entry_size> entry{};
+        const std::uint64_t row =
+            build.evolution_table + std::uint64_t{species} * species_evolutions_size;
+        if (Status read = rom.read_at(row, entry); !read) return read.failure();
+        confirmed.evolutions = confirmed.evolutions && halfword(&entry[0]) == by_level &&
+                               halfword(&entry[2]) == retail_evolution_level &&
+                               halfword(&entry[evolution_target_at]) == species + 1;
+    }
+    if (confirmed.evolutions) places.evolution_table = build.evolution_table;
+    return confirmed;
+}
+
+// A function followed by a word that names a table: found where every copy whose word names a
+// place inside the file names the same one.
+class TableCodeFinder {
+  public:
+    using Judge = std::function<std::optional<std::uint32_t>(std::uint32_t word)>;
+    TableCodeFinder(std::span<const std::uint8_t> function, std::size_t word_at, Judge judge)
+        : function_(function), word_at_(word_at), judge_(std::move(judge)) {}
+    TableCodeFinder(const TableCodeFinder&) = delete;
+    TableCodeFinder& operator=(const TableCodeFinder&) = delete;
+
+    CodePattern pattern() {
+        // Searched without its trailing zeros: memmem skips through a ROM's long runs of zeros
+        // only for a pattern that holds no two zeros in a row.
+        std::size_t anchor = function_.size();
+        while (anchor > 1 && function_[anchor - 1] == 0) --anchor;
+        return {function_.first(anchor), 0, word_at_ + table_word_size,
+                [this](std::uint64_t, std::span<const std::uint8_t> bytes) {
+                    if (!std::equal(function_.begin(), function_.end(), bytes.begin())) return;
+                    std::optional<std::uint32_t> table = judge_(little_endian_word(&bytes[word_at_]));
+                    if (!table) return;
+                    if (table_ && *table_ != *table) disagree_ = true;
+                    table_ = table;
+                }};
+    }
+    std::optional<std::uint32_t> table() const { return disagree_ ? std::nullopt : table_; }
+
+  private:
+    std::span<const std::uint8_t> function_;
+    std::size_t word_at_;
+    Judge judge_;
+    std::optional<std::uint32_t> table_;
+    bool disagree_ = false;
+};
+
+Result<Rival> read_rival(File& rom, std::uint64_t file_size, const Header& header,
+                         const Places& places) {
+    if (!places.table_offset || !places.trainer_table || !places.evolution_table) return Rival{};
+    std::array<std::uint8_t, table_size> table{};
+    if (Status read = rom.read_at(*places.table_offset, table); !read) return read.failure();
+    std::array<std::uint16_t, 3> starters{};
+    for (std::size_t slot = 0; slot < starters.size(); ++slot) starters[slot] = halfword(&table[2 * slot]);
+    return find_rival_places(rom, file_size, header.game_code, *places.trainer_table,
+                             *places.evolution_table, starters);
+}
+
+}  // namespace
+
+Result<Places> search_places(File& rom, const Header& header) {
+    Places places;
+    if (!is_starter_game(header.game_code)) return places;
+    Result<std::uint64_t> size = rom.size();
+    if (!size) return size.failure();
+
+    Confirmed confirmed;
+    if (const Build* build = build_of(header)) {
+        Result<Confirmed> known = confirm_build(rom, *build, *size, places);
+        if (!known) return known.failure();
+        confirmed = *known;
+    }
+    if (confirmed.all()) return places;
+
+    // One pass finds whatever the known places did not confirm. Nothing past what the cartridge
+    // bus maps can be the game's code.
+    StarterCodeFinder starters(*size);
+    FirstBattleFinder first_battle;
+    const std::size_t trainer_count = rival_game(header.game_code)->trainer_count;
+    TableCodeFinder trainers(trainer_function, trainer_word_at, [&](std::uint32_t word) {
+        return trainer_table_named_by(word, *size, trainer_count);
+    });
+    TableCodeFinder evolutions(evolution_function, evolution_word_at, [&](std::uint32_t word) {
+        return evolution_table_named_by(word, *size);
+    });
+    std::vector<CodePattern> patterns;
+    if (!confirmed.starters) {
+        for (CodePattern& pattern : starters.patterns()) patterns.push_back(std::move(pattern));
+    }
+    if (!confirmed.first_battle) patterns.push_back(first_battle.pattern());
+    if (!confirmed.trainers) patterns.push_back(trainers.pattern());
+    if (!confirmed.evolutions) patterns.push_back(evolutions.pattern());
+    if (Status searched = search_code(rom, std::min(*size, cartridge_size), patterns); !searched) {
+        return searched.failure();
+    }
+
+    if (!confirmed.starters) {
+        places.table_offset = starters.table();
+        places.level_offset = starters.level();
+        // The game reads its starters only where its code says; a known release's table stands
+        // only where the code is not there at all, and only inside the file.
+        if (!starters.seen() && is_ruby_or_sapphire(header.game_code)) {
+            std::optional<std::uint32_t> known =
+                table_offset(header.title, header.language, header.version);
+            if (known && std::uint64_t{*known} + table_size <= *size) places.table_offset = known;
+        }
+    }
+    if (!confirmed.first_battle) places.first_battle = first_battle.place();
+    if (!confirmed.trainers) places.trainer_table = trainers.table();
+    if (!confirmed.evolutions) places.evolution_table = evolutions.table();
+    return places;
+}
+
+bool operator==(const Identity& a, const Identity& b) {
+    // The rival's parties are compared by where they lie, not by the species a save put there.
+    auto same_place = [](const RivalPlace& x, const RivalPlace& y) {
+        return x.battle == y.battle && x.trainer == y.trainer && x.may == y.may &&
+               x.player_slot == y.player_slot && x.species_at == y.species_at &&
+               x.second_form == y.second_form;
+    };
+    return a.header == b.header && a.places == b.places &&
+           std::equal(a.rival.places.begin(), a.rival.places.end(), b.rival.places.begin(),
+                      b.rival.places.end(), same_place) &&
+           a.rival.left_alone == b.rival.left_alone;
+}
+
+Result<Identity> identify(File& rom) {
+    Result<Header> header = read_header(rom);
+    if (!header) return header.failure();
+    Result<Places> places = search_places(rom, *header);
+    if (!places) return places.failure();
+    Result<std::uint64_t> size = rom.size();
+    if (!size) return size.failure();
+    Result<Rival> rival = read_rival(rom, *size, *header, *places);
+    if (!rival) return rival.failure();
+    return Identity{std::move(*header), *places, std::move(*rival)};
+}
+
+Result<Identity> identify_rom(const std::filesystem::path& path) {
+    Result<File> rom = File::open(path, OpenMode::read_only);
+    if (!rom) return rom.failure();
+    Result<Identity> identity = identify(*rom);
+    if (!identity) return identity.failure();
+    // Opened only for reading: a failing close loses nothing.
+    (void)rom->close();
+    return identity;
+}
+
+}  // namespace kestrivo::rom

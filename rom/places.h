@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "file.h"
+#include "header.h"
+#include "rival.h"
+
+namespace kestrivo::rom {
+
+// Where a ROM keeps what we edit, each found through the game's own code (or, for the starter
+// table of a known release, its known place) and lying inside the file.
+struct Places {
+    std::optional<std::uint32_t> table_offset;  // the six bytes of the starter table
+    std::optional<std::uint32_t> level_offset;  // the starters' level byte
+    std::optional<std::uint32_t> first_battle;  // the first battle's code (species and level)
+    std::optional<std::uint32_t> trainer_table;
+    std::optional<std::uint32_t> evolution_table;
+
+    friend bool operator==(const Places&, const Places&) = default;
+};
+
+// What a ROM is: its header, its places, and the rival's parties that carry the starters' lines.
+// Two identifications of the same file are equal, also after a save changed the species stored
+// there; a list of changes is written only into a file that is still identified the same way.
+struct Identity {
+    Header header;
+    Places places;
+    Rival rival;
+
+    friend bool operator==(const Identity& a, const Identity& b);
+};
+
+// Reads the file to find the places: for a retail build we know, a few bytes at their known
+// places; for any other build of our games, one pass over the whole file. Other games are never
+// searched, since their code may hold the same bytes by chance.
+Result<Places> search_places(File& rom, const Header& header);
+
+// Reads the header, searches the places, then reads the rival's parties, through one open handle.
+Result<Identity> identify(File& rom);
+
+// Opens the ROM for reading only, identifies it and closes it again.
+Result<Identity> identify_rom(const std::filesystem::path& rom);
+
+}  // namespace kestrivo::rom

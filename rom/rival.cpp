@@ -1,0 +1,229 @@
+#include "rival.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "starter_code.h"
+
+namespace kestrivo::rom {
+
+namespace {
+
+// What the game can reach of the file: the bus maps no more than 32 MiB.
+std::uint64_t reachable_end(std::uint64_t file_size) {
+    return std::min(file_size, cartridge_size);
+}
+
+// The file offset that a bus address names, if `length` bytes from there lie inside the file.
+std::optional<std::uint32_t> place_named_by(std::uint32_t word, std::uint64_t file_size,
+                                            std::uint64_t length) {
+    if (word < cartridge_base) return std::nullopt;
+    const std::uint64_t end = reachable_end(file_size);
+    const std::uint64_t offset = word - cartridge_base;
+    if (offset >= end || length > end - offset) return std::nullopt;
+    return static_cast<std::uint32_t>(offset);
+}
+
+std::uint16_t little_endian_halfword(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// The last member of a rival party, where it was read.
+struct LastMember {
+    std::uint32_t species_at;
+    std::uint16_t species;
+    std::uint8_t level;
+};
+
+Result<std::variant<LastMember, RivalProblem>> read_last_member(File& rom, std::uint64_t file_size,
+                                                                std::uint32_t trainer_table,
+                                                                std::uint16_t trainer) {
+    using Found = std::variant<LastMember, RivalProblem>;
+    const std::uint64_t record =
+        std::uint64_t{trainer_table} + std::uint64_t{trainer} * trainer_size;
+    if (record + trainer_size > reachable_end(file_size)) {
+        return Found{RivalProblem::trainer_outside_table};
+    }
+    std::array<std::uint8_t, trainer_size> bytes{};
+    if (Status read = rom.read_at(record, bytes); !read) return read.failure();
+
+    const std::uint8_t flags = bytes[party_flags_at];
+    if (flags > last_party_flags) return Found{RivalProblem::unknown_party_flags};
+    const std::size_t size = bytes[party_size_at];
+    if (size == 0) return Found{RivalProblem::empty_party};
+    // Flags 1 and 3 give each member its moves.
+    const std::size_t member_size = flags % 2 == 0 ? short_member_size : long_member_size;
+    const std::optional<std::uint32_t> party =
+        place_named_by(little_endian_word(&bytes[party_at]), file_size, size * member_size);
+    if (!party) return Found{RivalProblem::party_outside_file};
+
+    const std::uint64_t last = *party + (size - 1) * member_size;
+    std::array<std::uint8_t, member_species_at + species_size> member{};
+    if (Status read = rom.read_at(last, member); !read) return read.failure();
+    return Found{LastMember{static_cast<std::uint32_t>(last + member_species_at),
+                            little_endian_halfword(&member[member_species_at]),
+                            member[member_level_at]}};
+}
+
+bool overlap(const RivalPlace& a, const RivalPlace& b) {
+    return a.species_at < b.species_at + species_size && b.species_at < a.species_at + species_size;
+}
+
+// Places whose species bytes are also another place's could not take both new values, unless both
+// answer the same slot from the very same bytes (Brendan and May sharing a party).
+void leave_shared_parties_alone(Rival& rival) {
+    std::vector<bool> shared(rival.places.size(), false);
+    for (std::size_t a = 0; a < rival.places.size(); ++a) {
+        for (std::size_t b = 0; b < rival.places.size(); ++b) {
+            const RivalPlace& one = rival.places[a];
+            const RivalPlace& other = rival.places[b];
+            if (a == b || !overlap(one, other)) continue;
+            if (one.species_at != other.species_at || one.player_slot != other.player_slot) {
+                shared[a] = true;
+            }
+        }
+    }
+    std::vector<RivalPlace> kept;
+    for (std::size_t k = 0; k < rival.places.size(); ++k) {
+        const RivalPlace& place = rival.places[k];
+        if (!shared[k]) {
+            kept.push_back(place);
+            continue;
+        }
+        rival.left_alone.push_back({place.battle, place.trainer, place.may, place.player_slot,
+                                    RivalProblem::shared_party});
+    }
+    rival.places = std::move(kept);
+}
+
+}  // namespace
+
+std::optional<RivalGame> rival_game(std::string_view game_code) {
+    const std::string_view game = game_code.substr(0, 3);
+    if (game == "AXV" || game == "AXP") {
+        return RivalGame{ruby_sapphire_trainer_count, ruby_sapphire_rival_battles};
+    }
+    if (game == "BPE") return RivalGame{emerald_trainer_count, emerald_rival_battles};
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> trainer_table_named_by(std::uint32_t word, std::uint64_t file_size,
+                                                    std::size_t trainer_count) {
+    // A count the bus could never hold would overflow the length.
+    if (trainer_count > cartridge_size / trainer_size) return std::nullopt;
+    return place_named_by(word, file_size, std::uint64_t{trainer_count} * trainer_size);
+}
+
+std::optional<std::uint32_t> evolution_table_named_by(std::uint32_t word, std::uint64_t file_size) {
+    return place_named_by(word, file_size, game_species_count * species_evolutions_size);
+}
+
+Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
+                                     std::uint32_t evolution_table, std::uint16_t species) {
+    const std::uint64_t row =
+        std::uint64_t{evolution_table} + std::uint64_t{species} * species_evolutions_size;
+    if (row + evolution_entry_size > reachable_end(file_size)) return species;
+    std::array<std::uint8_t, evolution_entry_size> entry{};
+    if (Status read = rom.read_at(row, entry); !read) return read.failure();
+    const std::uint16_t method = little_endian_halfword(&entry[0]);
+    const std::uint16_t target = little_endian_halfword(&entry[evolution_target_at]);
+    // Species 0 is no species: an entry that leads there is no evolution to follow.
+    if (method == 0 || target == 0) return species;
+    return target;
+}
+
+std::string_view german_reason(RivalProblem problem) {
+    switch (problem) {
+        case RivalProblem::trainer_outside_table:
+            return "Die Trainer-Tabelle reicht nicht bis zu diesem Trainer.";
+        case RivalProblem::unknown_party_flags:
+            return "Das Team hat ein unbekanntes Format.";
+        case RivalProblem::empty_party:
+            return "Das Team ist leer.";
+        case RivalProblem::party_outside_file:
+            return "Das Team liegt nicht in der Datei.";
+        case RivalProblem::unexpected_species:
+            return "Das letzte Pokémon des Teams ist nicht der erwartete Starter; die ROM wurde "
+                   "hier verändert.";
+        case RivalProblem::shared_party:
+            return "Das Team gehört auch zu einem Kampf gegen einen anderen Starter.";
+    }
+    return "Unbekannter Grund.";
+}
+
+Result<Rival> find_rival_places(File& rom, std::uint64_t file_size, std::string_view game_code,
+                                std::uint32_t trainer_table, std::uint32_t evolution_table,
+                                const std::array<std::uint16_t, 3>& starters) {
+    Rival rival;
+    const std::optional<RivalGame> game = rival_game(game_code);
+    if (!game) return rival;
+
+    std::array<std::uint16_t, 3> second_forms{};
+    for (std::size_t slot = 0; slot < starters.size(); ++slot) {
+        Result<std::uint16_t> second =
+            second_form_of(rom, file_size, evolution_table, starters[slot]);
+        if (!second) return second.failure();
+        second_forms[slot] = *second;
+    }
+
+    for (const RivalBattle& battle : game->battles) {
+        for (bool may : {false, true}) {
+            for (unsigned player = 0; player < 3; ++player) {
+                const std::uint16_t trainer = may ? battle.may[player] : battle.brendan[player];
+                Result<std::variant<LastMember, RivalProblem>> found =
+                    read_last_member(rom, file_size, trainer_table, trainer);
+                if (!found) return found.failure();
+                RivalProblem why = RivalProblem::unexpected_species;
+                if (const auto* member = std::get_if<LastMember>(&*found)) {
+                    const unsigned slot = rival_slot(player);
+                    const bool first = member->species == starters[slot];
+                    if (first || member->species == second_forms[slot]) {
+                        // A line of one form is in both forms; the battle's own decides.
+                        const bool evolves = second_forms[slot] != starters[slot];
+                        const bool second_form = first ? !evolves && battle.second_form : true;
+                        rival.places.push_back({battle.name, trainer, may, player,
+                                                member->species_at, member->species, member->level,
+                                                second_form});
+                        continue;
+                    }
+                } else {
+                    why = std::get<RivalProblem>(*found);
+                }
+                rival.left_alone.push_back({battle.name, trainer, may, player, why});
+            }
+        }
+    }
+    leave_shared_parties_alone(rival);
+    return rival;
+}
+
+Result<std::vector<Change>> rival_changes(File& rom, std::uint64_t file_size,
+                                          std::uint32_t evolution_table, const Rival& rival,
+                                          const std::array<std::uint16_t, 3>& new_starters) {
+    std::array<std::optional<std::uint16_t>, 3> second_forms;
+    std::vector<Change> changes;
+    for (const RivalPlace& place : rival.places) {
+        const unsigned slot = rival_slot(place.player_slot);
+        std::uint16_t species = new_starters[slot];
+        if (place.second_form) {
+            if (!second_forms[slot]) {
+                Result<std::uint16_t> second =
+                    second_form_of(rom, file_size, evolution_table, species);
+                if (!second) return second.failure();
+                second_forms[slot] = *second;
+            }
+            species = *second_forms[slot];
+        }
+        if (species == place.species) continue;
+        const bool written = std::any_of(changes.begin(), changes.end(), [&](const Change& change) {
+            return change.offset == place.species_at;
+        });
+        if (written) continue;
+        changes.push_back(
+            {PlaceKind::rival, place.species_at,
+             {static_cast<std::uint8_t>(species), static_cast<std::uint8_t>(species >> 8)}});
+    }
+    return changes;
+}
+
+}  // namespace kestrivo::rom

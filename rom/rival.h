@@ -1,0 +1,180 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "change.h"
+#include "file.h"
+#include "result.h"
+
+namespace kestrivo::rom {
+
+// The game's function that sums the enemy party's levels (Thumb code), the same in every release of
+// Ruby, Sapphire and Emerald; a little-endian word follows it at once: the trainer table's address
+// on the cartridge bus.
+inline constexpr std::array<std::uint8_t, 52> trainer_function{
+    0x30, 0xB5, 0x00, 0x04, 0x00, 0x0C, 0x09, 0x06, 0x0C, 0x0E, 0x0A, 0x4D, 0x81,
+    0x00, 0x09, 0x18, 0xC9, 0x00, 0x4A, 0x19, 0x10, 0x1C, 0x20, 0x30, 0x00, 0x78,
+    0xA0, 0x42, 0x00, 0xD2, 0x04, 0x1C, 0x00, 0x23, 0x10, 0x78, 0x01, 0x28, 0x1F,
+    0xD0, 0x01, 0x28, 0x05, 0xDC, 0x00, 0x28, 0x08, 0xD0, 0x52, 0xE0, 0x00, 0x00,
+};
+inline constexpr std::size_t trainer_word_at = trainer_function.size();
+
+// The game's function that finds a species' egg species, the same in every release of the three
+// games; the evolution table's bus address is the word at +0x2C from its start, right after it.
+inline constexpr std::array<std::uint8_t, 44> evolution_function{
+    0xF0, 0xB5, 0x47, 0x46, 0x80, 0xB4, 0x00, 0x04, 0x02, 0x0C, 0x00, 0x20, 0x80, 0x46, 0x07,
+    0x48, 0x84, 0x46, 0x00, 0x27, 0x01, 0x26, 0x80, 0x24, 0x64, 0x02, 0x28, 0x25, 0x63, 0x46,
+    0x28, 0x33, 0x00, 0x21, 0x98, 0x88, 0x90, 0x42, 0x03, 0xD1, 0x22, 0x0C, 0x17, 0xE0,
+};
+inline constexpr std::size_t evolution_word_at = 0x2C;
+
+// A trainer in the trainer table, as the games lay it out.
+inline constexpr std::size_t trainer_size = 0x28;
+inline constexpr std::size_t party_flags_at = 0x00;  // u8: which member layout the party uses
+inline constexpr std::size_t party_size_at = 0x20;   // u8: how many members
+inline constexpr std::size_t party_at = 0x24;        // u32: the party's bus address
+
+// A party member: 8 bytes for party flags 0 and 2, 16 (with moves) for 1 and 3; the games know no
+// other flags.
+inline constexpr std::uint8_t last_party_flags = 3;
+inline constexpr std::size_t short_member_size = 8;
+inline constexpr std::size_t long_member_size = 16;
+inline constexpr std::size_t member_level_at = 2;    // u8
+inline constexpr std::size_t member_species_at = 4;  // u16
+inline constexpr std::size_t species_size = 2;
+
+// The evolution table: for each species five entries of {u16 method, u16 parameter, u16 target,
+// u16 padding}; method 0 is no entry.
+inline constexpr std::size_t evolution_entry_size = 8;
+inline constexpr std::size_t evolutions_per_species = 5;
+inline constexpr std::size_t species_evolutions_size =
+    evolution_entry_size * evolutions_per_species;
+inline constexpr std::size_t evolution_target_at = 4;
+// The games' species values run from 0 to 411 (Chimecho), one row each. A table found through the
+// code must hold them all; rows of higher values that a hack reads are checked against the file.
+inline constexpr std::size_t game_species_count = 412;
+
+// One rival battle: the trainer numbers of its Brendan and its May copy, for the player's slot 0,
+// 1 and 2, and the form of the starter line the rival carries there in a retail ROM.
+struct RivalBattle {
+    std::string_view name;  // the place's German name, as the German games call it
+    bool second_form;       // the rival's starter has evolved by then
+    std::array<std::uint16_t, 3> brendan;
+    std::array<std::uint16_t, 3> may;
+};
+
+// Ruby and Sapphire, checked on the English builds.
+inline constexpr std::size_t ruby_sapphire_trainer_count = 694;
+inline constexpr std::array<RivalBattle, 4> ruby_sapphire_rival_battles{{
+    {"Route 103", false, {523, 526, 520}, {532, 535, 529}},
+    {"Route 110", true, {524, 527, 521}, {533, 536, 530}},
+    {"Route 119", true, {525, 528, 522}, {534, 537, 531}},
+    {"Seegrasulb City", true, {662, 663, 661}, {665, 666, 664}},
+}};
+
+// Emerald adds the battle in Rustboro, checked on the English build.
+inline constexpr std::size_t emerald_trainer_count = 855;
+inline constexpr std::array<RivalBattle, 5> emerald_rival_battles{{
+    {"Route 103", false, {523, 526, 520}, {532, 535, 529}},
+    {"Metarost City", false, {592, 599, 593}, {768, 769, 600}},
+    {"Route 110", true, {524, 527, 521}, {533, 536, 530}},
+    {"Route 119", true, {525, 528, 522}, {534, 537, 531}},
+    {"Seegrasulb City", true, {662, 663, 661}, {665, 666, 664}},
+}};
+
+// A game's trainer table and its rival battles.
+struct RivalGame {
+    std::size_t trainer_count;
+    std::span<const RivalBattle> battles;
+};
+
+// By the game code's first three letters: Ruby and Sapphire (AXV, AXP) or Emerald (BPE) in any
+// language; none for another game.
+std::optional<RivalGame> rival_game(std::string_view game_code);
+
+// The starter slot whose line the rival carries against the player's slot: the table's next one.
+constexpr unsigned rival_slot(unsigned player_slot) {
+    return (player_slot + 1) % 3;
+}
+
+// The trainer table that a word after the trainer function names, if it lies inside the file and
+// inside what the cartridge bus maps, with room for all trainer_count trainers.
+std::optional<std::uint32_t> trainer_table_named_by(std::uint32_t word, std::uint64_t file_size,
+                                                    std::size_t trainer_count);
+
+// The evolution table that a word after the evolution function names, if it lies inside the file
+// and inside what the cartridge bus maps, with room for the rows of all the games' species.
+std::optional<std::uint32_t> evolution_table_named_by(std::uint32_t word, std::uint64_t file_size);
+
+// A species' second form: the target of its first evolution entry; the species itself where it
+// has none or its row does not lie inside the file.
+Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
+                                     std::uint32_t evolution_table, std::uint16_t species);
+
+// One rival battle's party whose last member carries a starter line.
+struct RivalPlace {
+    std::string_view battle;   // the battle's name, as in the tables above
+    std::uint16_t trainer;     // trainer number
+    bool may;                  // the May copy, else Brendan
+    unsigned player_slot;      // 0..2: the player's slot this party answers
+    std::uint32_t species_at;  // file offset of the last member's u16 species
+    std::uint16_t species;     // as stored
+    std::uint8_t level;
+    // The stored species is its line's second form; for a line of one form, the battle's.
+    bool second_form;
+
+    friend bool operator==(const RivalPlace&, const RivalPlace&) = default;
+};
+
+// Why a rival party is left as it is.
+enum class RivalProblem {
+    trainer_outside_table,  // the trainer's record does not lie inside the file
+    unknown_party_flags,    // flags the games do not know, so no member layout
+    empty_party,
+    party_outside_file,  // the party's address names no place with room for all its members
+    unexpected_species,  // the last member is not the expected starter line (a hack changed it)
+    shared_party,        // its last member is also that of a party for another slot
+};
+
+// A sentence in German that says why, for the window and the command line to show.
+std::string_view german_reason(RivalProblem problem);
+
+struct RivalLeftAlone {
+    std::string_view battle;
+    std::uint16_t trainer;
+    bool may;
+    unsigned player_slot;
+    RivalProblem why;
+
+    friend bool operator==(const RivalLeftAlone&, const RivalLeftAlone&) = default;
+};
+
+// In battle order, Brendan's copy before May's, the player's slots in order.
+struct Rival {
+    std::vector<RivalPlace> places;
+    std::vector<RivalLeftAlone> left_alone;
+};
+
+// Reads each rival battle's parties through the trainer table. A party's last member must be the
+// first or second form of the starter line of slot rival_slot(s) in `starters` (the table as it is
+// now); any party that is not that, or whose place is not inside the file, is left alone. Where
+// that starter does not evolve, its one form counts as the battle's retail form, so that a line
+// put back later gets its second form again in the later battles. A game without rival battles
+// has neither places nor parties left alone.
+Result<Rival> find_rival_places(File& rom, std::uint64_t file_size, std::string_view game_code,
+                                std::uint32_t trainer_table, std::uint32_t evolution_table,
+                                const std::array<std::uint16_t, 3>& starters);
+
+// What the rival's places become with new starters: each the new starter of its slot in the same
+// form, the second form being the new species' own where it evolves. Only the two species bytes
+// of a place change, and only where they differ; a party that two places share changes once.
+Result<std::vector<Change>> rival_changes(File& rom, std::uint64_t file_size,
+                                          std::uint32_t evolution_table, const Rival& rival,
+                                          const std::array<std::uint16_t, 3>& new_starters);
+
+}  // namespace kestrivo::rom

@@ -1,0 +1,78 @@
+#include "windows/starter_texts.h"
+
+#include "rom/file.h"
+#include "rom/slot_rule.h"
+#include "rom/starter_table.h"
+
+namespace kestrivo::windows {
+
+std::optional<std::uint8_t> parse_level_text(std::string_view text) {
+    return rom::parse_level(text);
+}
+
+std::optional<int> opponent_position(std::uint16_t species) {
+    if (species < 256) return species;
+    if (species == 256) return std::nullopt;
+    return species - 1;
+}
+
+std::uint16_t opponent_species(int position) {
+    return static_cast<std::uint16_t>(position < 256 ? position : position + 1);
+}
+
+TableTexts table_texts(const std::array<std::uint16_t, rom::starter_count>& starters) {
+    TableTexts texts;
+    for (std::size_t slot = 0; slot < starters.size(); ++slot) {
+        texts[2 * slot] = rom::byte_text(static_cast<std::uint8_t>(starters[slot] & 0xFF));
+        texts[2 * slot + 1] = rom::byte_text(static_cast<std::uint8_t>(starters[slot] >> 8));
+    }
+    return texts;
+}
+
+rom::Result<rom::StarterValues> read_starters(const std::filesystem::path& rom,
+                                              const rom::Places& places) {
+    if (!places.table_offset) return rom::Failure::no_table_offset;
+    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+    if (!file) return file.failure();
+    rom::Result<rom::StarterValues> values = rom::read_values(*file, places);
+    // The handle is given up either way, and a file opened only for reading loses nothing when
+    // its close fails: the bytes read stand.
+    (void)file->close();
+    return values;
+}
+
+rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity& shown,
+                           const ChosenTexts& chosen, bool rival) {
+    if (!shown.places.table_offset) return rom::Failure::no_table_offset;
+    rom::StarterValues values;
+    for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
+        const std::optional<std::uint8_t> low = rom::parse_byte_text(chosen.table[2 * slot]);
+        const std::optional<std::uint8_t> high = rom::parse_byte_text(chosen.table[2 * slot + 1]);
+        if (!low || !high) return rom::Failure::not_byte_text;
+        values.starters[slot] = static_cast<std::uint16_t>(*low | *high << 8);
+    }
+    auto level_of = [](const std::optional<std::string>& text,
+                       std::optional<std::uint8_t>& level) {
+        if (!text) return true;
+        level = parse_level_text(*text);
+        return level.has_value();
+    };
+    if (!level_of(chosen.level, values.level) ||
+        !level_of(chosen.opponent_level, values.opponent_level)) {
+        return rom::Failure::level_out_of_range;
+    }
+    values.opponent = chosen.opponent;
+
+    rom::Result<rom::ChangeList> list = rom::make_changes(shown, values);
+    if (list && rival && !shown.rival.places.empty()) {
+        // The new starters' second forms come from the ROM's evolutions.
+        rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+        if (!file) return file.failure();
+        list = rom::make_changes_with_rival(*file, shown, values);
+        (void)file->close();  // read only: what was read stands
+    }
+    if (!list) return list.failure();
+    return rom::apply_changes(rom, *list);
+}
+
+}  // namespace kestrivo::windows
