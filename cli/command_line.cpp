@@ -18,8 +18,8 @@ namespace {
 // The manual page and the bash completion are made from this text when the program is built
 // (doc/help_text.cmake): the lines under "Aufruf:" are the synopsis, each line of the two-column
 // list a command or an option ("set:" in front of its text: only set takes it; a value's name in
-// capitals after it: it takes a value), and "Exit-Status:" the exit statuses. A new option needs
-// its line here and nothing else.
+// capitals after it: it takes a value), and "Exit-Status:" the exit statuses. For them, a new
+// option needs its line in the list and its place in the synopsis, nothing more.
 constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo-cli show [--json] ROM...
