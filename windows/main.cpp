@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <cstdio>
 
+#include "windows/console_text.h"
 #include "windows/form1.h"
 #include "windows/program.h"
 
@@ -23,10 +23,28 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("Öffnet diese ROM gleich beim Start, wie „ROM "
                                                  "Öffnen“ mit diesem Namen."),
                                   QStringLiteral("[ROM]"));
-    options.process(app);
+    // As QCommandLineParser::process() answers, but through show_console_text(), which also
+    // reaches the user of the Windows program, which has no console of its own.
+    const auto answer = [](const QString& text, bool is_error) {
+        kestrivo::windows::show_console_text(text.toStdString(), is_error);
+    };
+    const QString name = QCoreApplication::applicationName();
+    if (!options.parse(QCoreApplication::arguments())) {
+        answer(name + QStringLiteral(": ") + options.errorText() + QLatin1Char('\n'), true);
+        return 1;
+    }
+    if (options.isSet(QStringLiteral("help")) || options.isSet(QStringLiteral("help-all"))) {
+        answer(options.helpText(), false);
+        return 0;
+    }
+    if (options.isSet(QStringLiteral("version"))) {
+        answer(name + QLatin1Char(' ') + QCoreApplication::applicationVersion() + QLatin1Char('\n'),
+               false);
+        return 0;
+    }
     const QStringList roms = options.positionalArguments();
     if (roms.size() > 1) {
-        std::fputs("kestrivo: Es kann nur eine ROM geöffnet werden.\n", stderr);
+        answer(QStringLiteral("kestrivo: Es kann nur eine ROM geöffnet werden.\n"), true);
         return 1;
     }
 

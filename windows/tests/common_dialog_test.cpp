@@ -83,7 +83,7 @@ TEST_F(CommonDialogTest, HasItsTitleAndTwoFilterEntries) {
 
 TEST_F(CommonDialogTest, TypedPathAndEnterIsReturnedAndCancelKeepsIt) {
     EXPECT_EQ(dialog.path(), "");
-    const QString typed = QString::fromStdString((dir / "neu.gba").string());
+    const QString typed = QString::fromStdU16String((dir / "neu.gba").generic_u16string());
     exec_with([&](QFileDialog* shown) {
         auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name_box, nullptr);
@@ -106,13 +106,13 @@ TEST_F(CommonDialogTest, APathSetFromOutsideIsReturnedAndOfferedNextTime) {
     std::filesystem::create_directories(dir / "roms");
     const auto rom = dir / "roms" / "ruby.gba";
     testing::write_text(rom, "x");
-    const QString path = QString::fromStdString(rom.string());
+    const QString path = QString::fromStdU16String(rom.generic_u16string());
     dialog.set_path(path);
     EXPECT_EQ(dialog.path(), path);
 
     exec_with([&](QFileDialog* shown) {
         EXPECT_EQ(shown->directory().absolutePath(),
-                  QString::fromStdString((dir / "roms").string()));
+                  QString::fromStdU16String((dir / "roms").generic_u16string()));
         auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
         EXPECT_EQ(name_box->text(), "ruby.gba");
         EXPECT_EQ(name_box->selectedText(), "ruby.gba");
