@@ -52,9 +52,9 @@ bool write_to_handle(HANDLE handle, std::string_view utf8_text) {
 
 bool write_to_parent_console(std::string_view utf8_text) {
     if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return false;
-    const HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
+    const HANDLE console =
+        ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
     bool written = false;
     if (console != INVALID_HANDLE_VALUE) {
         // On a line of its own, below the prompt that the command prompt has written already.

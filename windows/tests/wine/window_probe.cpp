@@ -29,8 +29,8 @@ namespace {
 std::string utf8(const std::wstring& text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr,
-                                             nullptr);
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(length), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, result.data(), length, nullptr, nullptr);
     return result;
@@ -69,9 +69,9 @@ int shot(const std::wstring& title, const std::wstring& file, int scale) {
     if (!window || scale < 1) return 1;
     // A small window of our own takes the focus, as a click elsewhere would: the window then shows
     // its selected rows as an inactive window does, light, and tesseract reads them.
-    HWND focus = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"window_probe",
-                                   WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                   nullptr);
+    HWND focus =
+        ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"window_probe", WS_POPUP | WS_VISIBLE, 0, 0,
+                          1, 1, nullptr, nullptr, nullptr, nullptr);
     ::SetForegroundWindow(focus);
     for (int i = 0; i < 10; ++i) {
         MSG message;
