@@ -17,12 +17,17 @@
 # Qt6_DIR is PREFIX/lib/cmake/Qt6.
 get_filename_component(KESTRIVO_QT_PREFIX ${Qt6_DIR}/../../.. ABSOLUTE)
 
-# The run-time libraries of this compiler, where the compiler itself finds them.
+# The run-time libraries of this compiler, where the compiler itself finds them (Debian's
+# mingw-w64), or beside it (MinGW on Windows).
+get_filename_component(compiler_folder ${CMAKE_CXX_COMPILER} DIRECTORY)
 set(runtime_dlls)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        set(path ${compiler_folder}/${dll})
+    endif()
+    if(NOT EXISTS "${path}")
         message(FATAL_ERROR "${CMAKE_CXX_COMPILER} has no ${dll}.")
     endif()
     get_filename_component(path ${path} REALPATH)
@@ -42,7 +47,9 @@ if(ZLIB_LIBRARY MATCHES "\\.dll\\.a$")
     list(APPEND runtime_dlls ${KESTRIVO_ZLIB_DLL})
 endif()
 
-find_file(KESTRIVO_QTBASE_DE qtbase_de.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
+# Debian's qt6-translations-l10n here; a Qt for Windows from Qt's own installer has it in itself.
+find_file(KESTRIVO_QTBASE_DE qtbase_de.qm
+          PATHS /usr/share/qt6/translations ${KESTRIVO_QT_PREFIX}/translations NO_DEFAULT_PATH
           NO_CMAKE_FIND_ROOT_PATH)
 if(NOT KESTRIVO_QTBASE_DE)
     message(FATAL_ERROR "Qt's German texts are missing: tools/deps.sh installs "

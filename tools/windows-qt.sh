@@ -7,7 +7,8 @@
 # VERSION is the Debian version of the host's Qt (its moc, rcc and uic build for the Windows Qt,
 # so both must be the same release); HASH is this script's own, so that a change of the
 # configuration below builds a new Qt beside the old one. When that folder is complete the script
-# does nothing. It takes about 25 minutes on two cores, and about 80 MB in the cache.
+# does nothing. It takes 25 to 45 minutes on two cores (about 990 compile steps), and about 80 MB
+# in the cache.
 #
 #   tools/windows-qt.sh            builds what is missing, then prints the prefix on its last line
 #   tools/windows-qt.sh --prefix   prints the prefix and builds nothing
@@ -73,7 +74,7 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 : >"$log"
 echo "windows-qt.sh: building Qt $host_version for Windows into $prefix" >&2
-echo "windows-qt.sh: this takes about 25 minutes on two cores, once; the log is $log" >&2
+echo "windows-qt.sh: this takes 25 to 45 minutes on two cores, once; the log is $log" >&2
 
 # A private apt configuration that knows Debian's source packages: the system's own sources and
 # lists stay untouched, and no root is needed.
@@ -192,7 +193,7 @@ for plugin in qwindows qoffscreen qgif qico; do
     }
 done
 
-step "build Qt (about 930 steps)"
+step "build Qt (about 990 steps)"
 jobs=${KESTRIVO_QT_JOBS:-$(nproc)}
 # Every line of Ninja's output goes to the log; its progress reaches the terminal in steps of 5 %.
 progress() {
