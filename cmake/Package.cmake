@@ -1,4 +1,5 @@
 # `cpack -G DEB` in the build folder: a Debian package of the installed tree, under /usr.
+# In the Windows build, `cpack` makes the zip and the installer instead (WindowsPackage.cmake).
 
 set(CPACK_PACKAGE_NAME kestrivo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -7,6 +8,10 @@ set(CPACK_PACKAGE_CONTACT "${KESTRIVO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "changes the starter Pokémon in ROMs of Pokémon Ruby, Sapphire and Emerald")
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+    return()
+endif()
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

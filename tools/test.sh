@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Release build as shipped, the whole suite again under
-# the address and undefined-behaviour sanitizers, a short run of each fuzzer, and the part without
-# Qt built for Windows with its tests run under Wine. Warnings are errors in every build of the
-# suite.
+# the address and undefined-behaviour sanitizers, a short run of each fuzzer, the part without
+# Qt built for Windows with its tests run under Wine, and the whole Windows program with its zip
+# and installer, tested under Wine too. Warnings are errors in every build of the suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -28,3 +28,12 @@ ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 cmake --preset windows
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
+
+# The whole Windows program against Qt for Windows, which tools/windows-qt.sh builds once per
+# machine into ~/.cache/kestrivo (about 25 minutes on two cores; a failing step stops here with its
+# name). cpack makes the zip and the installer before the tests, which install the installer.
+bash tools/windows-qt.sh >/dev/null
+cmake --preset windows-qt
+cmake --build --preset windows-qt -j"$jobs"
+cpack --preset windows-qt
+ctest --preset windows-qt -j"$jobs"

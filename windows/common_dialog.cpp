@@ -86,6 +86,18 @@ class RomFileDialog final : public QFileDialog {
 
     QLineEdit* name_box() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
+    // The list of completions of a typed name closes before the dialog does: a popup still open
+    // when the dialog closes keeps Qt from taking the main window's activation back, and the
+    // window then draws itself inactive, its menu titles grey, until it is activated anew.
+    void done(int result) override {
+        hide_completions();
+        QFileDialog::done(result);
+    }
+
+    void hide_completions() const {
+        for (QCompleter* completer : findChildren<QCompleter*>()) completer->popup()->hide();
+    }
+
     void accept() override {
         QLineEdit* box = name_box();
         const QString typed = box ? box->text() : QString();
@@ -164,7 +176,7 @@ void CommonDialog::exec() {
     const int answer = shown->exec();
     // Completions of the name typed last can arrive after the dialog closed; their list must not
     // stay over the main window.
-    for (QCompleter* completer : shown->findChildren<QCompleter*>()) completer->popup()->hide();
+    shown->hide_completions();
     if (answer != QDialog::Accepted) return;  // a cancel keeps the path returned before
     const QStringList chosen = shown->selectedFiles();
     if (!chosen.isEmpty()) path_ = chosen.first();

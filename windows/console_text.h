@@ -4,10 +4,11 @@
 
 namespace kestrivo::windows {
 
-// Shows the program's answer to its command line (the help, the version, or the complaint about a
-// wrong call, is_error) where the one who started it reads it, before any window exists: on
-// standard output, a complaint on standard error. One file per platform implements it; a program
-// without a console of its own finds another way there.
+// Shows a text that the program gives instead of opening its window: the help, the version, or
+// what is wrong with the command line. On Linux it goes to stdout, or stderr for an error. A
+// Windows program with windows has no console of its own: the text goes to the output that it was
+// given (a pipe or a file), else to the console of the program that started it, else into a
+// message box. The text is UTF-8 and ends with a line break.
 void show_console_text(std::string_view utf8_text, bool is_error);
 
 }  // namespace kestrivo::windows

@@ -1,3 +1,4 @@
+// The program's command-line answers on Linux: a terminal or whatever stdout and stderr are.
 #include <cstdio>
 
 #include "windows/console_text.h"

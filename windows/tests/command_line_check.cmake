@@ -1,4 +1,4 @@
-# cmake -DPROGRAM=<kestrivo> -DVERSION=<version> -P command_line_check.cmake
+# cmake -DPROGRAM=<kestrivo> -DVERSION=<version> [-DLAUNCHER=<wine runner>] -P command_line_check.cmake
 #
 # The program's answers to its command line, with no display and no Qt platform named: each
 # comes before any window system starts, on the stream and with the status a script tests.
@@ -23,7 +23,7 @@ foreach(case IN LISTS cases)
     list(GET fields 2 expected_out)
     list(GET fields 3 expected_err)
     string(REPLACE "," ";" arguments "${arguments}")
-    execute_process(COMMAND "${PROGRAM}" ${arguments} RESULT_VARIABLE status
+    execute_process(COMMAND ${LAUNCHER} "${PROGRAM}" ${arguments} RESULT_VARIABLE status
                     OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status STREQUAL expected_status OR NOT out MATCHES "${expected_out}"
        OR NOT err MATCHES "${expected_err}")

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -83,7 +85,7 @@ TEST_F(CommonDialogTest, HasItsTitleAndTwoFilterEntries) {
 
 TEST_F(CommonDialogTest, TypedPathAndEnterIsReturnedAndCancelKeepsIt) {
     EXPECT_EQ(dialog.path(), "");
-    const QString typed = QString::fromStdString((dir / "neu.gba").string());
+    const QString typed = QString::fromStdU16String((dir / "neu.gba").generic_u16string());
     exec_with([&](QFileDialog* shown) {
         auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name_box, nullptr);
@@ -106,13 +108,13 @@ TEST_F(CommonDialogTest, APathSetFromOutsideIsReturnedAndOfferedNextTime) {
     std::filesystem::create_directories(dir / "roms");
     const auto rom = dir / "roms" / "ruby.gba";
     testing::write_text(rom, "x");
-    const QString path = QString::fromStdString(rom.string());
+    const QString path = QString::fromStdU16String(rom.generic_u16string());
     dialog.set_path(path);
     EXPECT_EQ(dialog.path(), path);
 
     exec_with([&](QFileDialog* shown) {
         EXPECT_EQ(shown->directory().absolutePath(),
-                  QString::fromStdString((dir / "roms").string()));
+                  QString::fromStdU16String((dir / "roms").generic_u16string()));
         auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
         EXPECT_EQ(name_box->text(), "ruby.gba");
         EXPECT_EQ(name_box->selectedText(), "ruby.gba");
@@ -165,6 +167,55 @@ TEST_F(CommonDialogTest, FilterEntriesListTheFilesTheirPatternsName) {
         EXPECT_EQ(listed(shown), QStringList({"a.gba", "b.AGB"}));
         shown->reject();
     });
+}
+
+// Whether a list of completions was shown when the dialog began to hide.
+class CompletionsAtHide final : public QObject {
+  public:
+    explicit CompletionsAtHide(QFileDialog* shown) : shown_(shown) {
+        shown->installEventFilter(this);
+    }
+    bool seen = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == shown_ && event->type() == QEvent::Hide) {
+            for (QCompleter* completer : shown_->findChildren<QCompleter*>()) {
+                seen = seen || completer->popup()->isVisible();
+            }
+        }
+        return false;
+    }
+
+  private:
+    QFileDialog* shown_;
+};
+
+// A list of completions still open when the dialog closes keeps Qt from giving the main window its
+// activation back (seen under Wine: its menu titles stayed grey). The list closes first.
+TEST_F(CommonDialogTest, TheCompletionsCloseBeforeTheDialog) {
+    testing::write_text(dir / "rubin.gba", "x");
+    testing::write_text(dir / "rubin2.gba", "x");
+    dialog.set_path(QString::fromStdU16String((dir / "rubin.gba").generic_u16string()));
+    bool completions_shown = false;
+    bool completions_at_hide = true;
+    exec_with([&](QFileDialog* shown) {
+        auto* name_box = shown->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name_box, nullptr);
+        QCompleter* completer = name_box->completer();
+        ASSERT_NE(completer, nullptr);
+        name_box->setText("rub");
+        completions_shown = QTest::qWaitFor([&] {
+            completer->setCompletionPrefix("rub");
+            completer->complete();
+            return completer->popup()->isVisible();
+        });
+        CompletionsAtHide watch(shown);
+        shown->reject();
+        completions_at_hide = watch.seen;
+    });
+    EXPECT_TRUE(completions_shown);
+    EXPECT_FALSE(completions_at_hide);
 }
 
 }  // namespace

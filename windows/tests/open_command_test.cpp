@@ -1,7 +1,11 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QTest>
-#include <sys/stat.h>
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <functional>
 
@@ -508,7 +512,9 @@ TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {
 }
 
 // A pipe has no end and blocks its reader until a writer comes: neither as the ROM nor as the
-// species file may it freeze the window. (Without the fix this test hangs.)
+// species file may it freeze the window. (Without the fix this test hangs.) Windows has no named
+// pipes in folders; its pipes live under \\.\pipe\, where no file dialog leads.
+#ifndef Q_OS_WIN
 TEST_F(Form1Test, APipeIsNeitherRomNorSpeciesFile) {
     const auto pipe = dir / "pipe.gba";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -523,6 +529,7 @@ TEST_F(Form1Test, APipeIsNeitherRomNorSpeciesFile) {
     EXPECT_EQ(list(1)->count(), 0);
     EXPECT_EQ(fields(), QStringList({"", "", "", "", "", ""}));
 }
+#endif
 
 TEST_F(Form1Test, FailedTableReadLeavesTheListsFilledAndTheFieldsEmpty) {
     const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});

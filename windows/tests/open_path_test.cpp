@@ -13,8 +13,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// As Qt writes a path: with forward slashes, also on Windows.
 QString q(const std::filesystem::path& path) {
-    return QString::fromStdString(path.string());
+    return QString::fromStdU16String(path.generic_u16string());
 }
 
 TEST_F(Form1Test, OpenPathOpensWithoutTheDialogAndASaveWritesThere) {

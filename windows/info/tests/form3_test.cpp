@@ -140,6 +140,8 @@ class MailHandler : public QObject {
     void open(const QUrl& url) { urls.push_back(url); }
 };
 
+// On Windows the link goes to the shell (shell_link_win32.cpp), which no test can stand in for.
+#ifndef Q_OS_WIN
 TEST_F(Form3Test, WithoutATestRecordTheLinkGoesToTheDesktop) {
     MailHandler handler;
     QDesktopServices::setUrlHandler("mailto", &handler, "open");
@@ -154,6 +156,7 @@ TEST_F(Form3Test, WithoutATestRecordTheLinkGoesToTheDesktop) {
     EXPECT_EQ(handler.urls.front(), QUrl("mailto:r@example.org"));
     EXPECT_TRUE(window->isVisible());
 }
+#endif
 
 TEST_F(Form3Test, EachLinkHasItsOwnPointerAndNothingElseHasOne) {
     Form3 window;
