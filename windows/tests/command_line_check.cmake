@@ -5,6 +5,9 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+# The Wine runner and its prefix, joined by "|" so that they pass as one argument.
+string(REPLACE "|" ";" LAUNCHER "${LAUNCHER}")
+
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 unset(ENV{QT_QPA_PLATFORM})

@@ -14,6 +14,6 @@ program_job=$!
 text=$(run "$probe" message Kestrivo 60) || { kill "$program_job" 2>/dev/null; exit 1; }
 wait "$program_job"
 case $text in
-*"Aufruf: "*"kestrivo"*"Argumente:"*) echo "kestrivo.exe --help showed its help in a message box" ;;
+*"Aufruf:"*"kestrivo [ROM]"*"--version"*) echo "kestrivo.exe --help showed its help in a message box" ;;
 *) echo "help_box.sh: the message box said: $text"; exit 1 ;;
 esac
