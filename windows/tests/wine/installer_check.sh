@@ -41,17 +41,20 @@ rom=$(find "$work/shows-rom" -name rubin.gba)
 run "$folder/kestrivo-cli.exe" show "$rom" >"$work/cli.txt"
 grep -q 'Starter 1: 25 Pikachu' "$work/cli.txt" || fail "kestrivo-cli.exe showed: $(cat "$work/cli.txt")"
 
-# The uninstaller copies itself away and returns at once; the folder goes when it is done.
+# The uninstaller copies itself away and returns at once; what it removes goes while it runs, in
+# an order of its own, so each is waited for.
 run "$folder/Deinstallieren.exe" /S
 tries=0
-while [ -e "$folder" ]; do
+while [ -e "$folder" ] || [ -e "$menu" ]; do
     tries=$((tries + 1))
-    [ $tries -le 120 ] || fail "the uninstaller left: $(find "$folder" | head -20)"
+    [ $tries -le 120 ] || fail "the uninstaller left: $(find "$folder" "$menu" 2>/dev/null | head -20)"
     sleep 0.5
 done
-[ ! -e "$menu" ] || fail "the uninstaller left the Start menu entry"
-if run reg query "$open_with" >/dev/null 2>&1; then fail "the uninstaller left \"Öffnen mit\""; fi
-if run reg query "$prog_id" /v Kestrivo.ROM >/dev/null 2>&1; then
-    fail "the uninstaller left the file type"
-fi
+tries=0
+while run reg query "$open_with" >/dev/null 2>&1 ||
+    run reg query "$prog_id" /v Kestrivo.ROM >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ $tries -le 10 ] || fail "the uninstaller left \"Öffnen mit\" or the file type"
+    sleep 1
+done
 echo "the installer installed Kestrivo, which showed a ROM, and the uninstaller removed it"
