@@ -1,6 +1,7 @@
 #include "changes.h"
 
 #include "first_battle.h"
+#include "starter_code.h"
 #include "starter_table.h"
 
 namespace kestrivo::rom {
@@ -11,7 +12,7 @@ Result<StarterValues> read_values(File& rom, const Places& places) {
     std::array<std::uint8_t, table_size> table{};
     if (Status read = rom.read_at(*places.table_offset, table); !read) return read.failure();
     for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        values.starters[slot] = static_cast<std::uint16_t>(table[2 * slot] | table[2 * slot + 1] << 8);
+        values.starters[slot] = little_endian_halfword(&table[2 * slot]);
     }
     if (places.level_offset) {
         std::array<std::uint8_t, 1> level{};

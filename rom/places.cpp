@@ -73,9 +73,6 @@ struct Confirmed {
     bool all() const { return starters && first_battle && trainers && evolutions; }
 };
 
-std::uint16_t halfword(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
 
 Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t file_size,
                                 Places& places) {
@@ -121,9 +118,9 @@ Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t fil
         const std::uint64_t row =
             build.evolution_table + std::uint64_t{species} * species_evolutions_size;
         if (Status read = rom.read_at(row, entry); !read) return read.failure();
-        confirmed.evolutions = confirmed.evolutions && halfword(&entry[0]) == by_level &&
-                               halfword(&entry[2]) == retail_evolution_level &&
-                               halfword(&entry[evolution_target_at]) == species + 1;
+        confirmed.evolutions = confirmed.evolutions && little_endian_halfword(&entry[0]) == by_level &&
+                               little_endian_halfword(&entry[2]) == retail_evolution_level &&
+                               little_endian_halfword(&entry[evolution_target_at]) == species + 1;
     }
     if (confirmed.evolutions) places.evolution_table = build.evolution_table;
     return confirmed;
@@ -169,7 +166,9 @@ Result<Rival> read_rival(File& rom, std::uint64_t file_size, const Header& heade
     std::array<std::uint8_t, table_size> table{};
     if (Status read = rom.read_at(*places.table_offset, table); !read) return read.failure();
     std::array<std::uint16_t, 3> starters{};
-    for (std::size_t slot = 0; slot < starters.size(); ++slot) starters[slot] = halfword(&table[2 * slot]);
+    for (std::size_t slot = 0; slot < starters.size(); ++slot) {
+        starters[slot] = little_endian_halfword(&table[2 * slot]);
+    }
     return find_rival_places(rom, file_size, header.game_code, *places.trainer_table,
                              *places.evolution_table, starters);
 }

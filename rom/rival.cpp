@@ -24,10 +24,6 @@ std::optional<std::uint32_t> place_named_by(std::uint32_t word, std::uint64_t fi
     return static_cast<std::uint32_t>(offset);
 }
 
-std::uint16_t little_endian_halfword(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
 // The last member of a rival party, where it was read.
 struct LastMember {
     std::uint32_t species_at;

@@ -19,6 +19,10 @@ std::uint32_t little_endian_word(const std::uint8_t* bytes) {
            std::uint32_t{bytes[3]} << 24;
 }
 
+std::uint16_t little_endian_halfword(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
 std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size) {
     if (word < cartridge_base) return std::nullopt;
     std::uint64_t offset = word - cartridge_base;

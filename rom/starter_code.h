@@ -38,6 +38,9 @@ inline constexpr std::uint64_t cartridge_size = 32 * 1024 * 1024;
 // The four bytes as a word, low byte first.
 std::uint32_t little_endian_word(const std::uint8_t* bytes);
 
+// The two bytes as a halfword, low byte first.
+std::uint16_t little_endian_halfword(const std::uint8_t* bytes);
+
 // The table that a word names, if it lies inside a file of this size with room for all six bytes.
 std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size);
 

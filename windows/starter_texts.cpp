@@ -63,14 +63,16 @@ rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity
     }
     values.opponent = chosen.opponent;
 
-    rom::Result<rom::ChangeList> list = rom::make_changes(shown, values);
-    if (list && rival && !shown.rival.places.empty()) {
-        // The new starters' second forms come from the ROM's evolutions.
-        rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
-        if (!file) return file.failure();
-        list = rom::make_changes_with_rival(*file, shown, values);
-        (void)file->close();  // read only: what was read stands
+    if (!rival || shown.rival.places.empty()) {
+        const rom::Result<rom::ChangeList> list = rom::make_changes(shown, values);
+        if (!list) return list.failure();
+        return rom::apply_changes(rom, *list);
     }
+    // The new starters' second forms come from the ROM's evolutions.
+    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+    if (!file) return file.failure();
+    const rom::Result<rom::ChangeList> list = rom::make_changes_with_rival(*file, shown, values);
+    (void)file->close();  // read only: what was read stands
     if (!list) return list.failure();
     return rom::apply_changes(rom, *list);
 }
