@@ -250,7 +250,7 @@ Result<Identity> identify(File& rom) {
     if (!size) return size.failure();
     Result<Rival> rival = read_rival(rom, *size, *header, *places);
     if (!rival) return rival.failure();
-    return Identity{std::move(*header), *places, std::move(*rival)};
+    return Identity{std::move(*header), *places, std::move(*rival), std::nullopt};
 }
 
 Result<Identity> identify_rom(const std::filesystem::path& path) {

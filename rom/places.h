@@ -6,7 +6,9 @@
 
 #include "file.h"
 #include "header.h"
+#include "names.h"
 #include "rival.h"
+#include "species_tables.h"
 
 namespace kestrivo::rom {
 
@@ -18,17 +20,22 @@ struct Places {
     std::optional<std::uint32_t> first_battle;  // the first battle's code (species and level)
     std::optional<std::uint32_t> trainer_table;
     std::optional<std::uint32_t> evolution_table;
+    std::optional<NameTable> name_table;
+    std::optional<SpeciesTable> picture_table;
+    std::optional<SpeciesTable> palette_table;
 
     friend bool operator==(const Places&, const Places&) = default;
 };
 
-// What a ROM is: its header, its places, and the rival's parties that carry the starters' lines.
-// Two identifications of the same file are equal, also after a save changed the species stored
-// there; a list of changes is written only into a file that is still identified the same way.
+// What a ROM is: its header, its places, the rival's parties that carry the starters' lines, and
+// the species' names where its name table was found. Two identifications of the same file are
+// equal, also after a save changed the species stored there; a list of changes is written only
+// into a file that is still identified the same way.
 struct Identity {
     Header header;
     Places places;
     Rival rival;
+    std::optional<SpeciesNames> names;
 
     friend bool operator==(const Identity& a, const Identity& b);
 };
@@ -38,7 +45,8 @@ struct Identity {
 // searched, since their code may hold the same bytes by chance.
 Result<Places> search_places(File& rom, const Header& header);
 
-// Reads the header, searches the places, then reads the rival's parties, through one open handle.
+// Reads the header, searches the places, then reads the rival's parties and the species' names,
+// through one open handle.
 Result<Identity> identify(File& rom);
 
 // Opens the ROM for reading only, identifies it and closes it again.

@@ -58,7 +58,7 @@ TEST_F(Changes, ReadsWhatTheRomHoldsAtItsPlaces) {
 
     EXPECT_EQ(read_values(*file, Places{}).failure(), Failure::no_table_offset);
     // Without a level or a first battle found, there is none to read.
-    values = read_values(*file, Places{ruby_table, {}, {}, {}, {}});
+    values = read_values(*file, Places{ruby_table, {}, {}, {}, {}, {}, {}, {}});
     EXPECT_EQ(*values, (StarterValues{{277, 280, 283}, std::nullopt, std::nullopt, std::nullopt}));
 }
 

@@ -202,7 +202,7 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         EXPECT_EQ(identity->places,
                   (Places{c.build.table, static_cast<std::uint32_t>(c.build.level_call + 14),
                           static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
-                          c.build.evolution_table}));
+                          c.build.evolution_table, {}, {}, {}}));
         // The header, a few words of code, and the rival's trainers: no search.
         EXPECT_LE(counted.bytes_read, 2048u);
     }
