@@ -7,6 +7,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/patch.h"
+#include "cli/rom_names.h"
 #include "cli/species_names.h"
 #include "rom/changes.h"
 #include "rom/first_battle.h"
@@ -24,47 +25,16 @@ struct PatchPlan {
 
 // The species values, or the usage error that the arguments make.
 std::optional<std::vector<std::uint16_t>> species_values(const std::vector<std::string>& texts,
-                                                         SpeciesNames& species,
-                                                         std::ostream& err) {
+                                                         RomNames& names, std::ostream& err) {
     std::vector<std::uint16_t> values(texts.size());
     bool all_known = true;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
-        const std::string& text = texts[slot];
-        const std::vector<std::string> none;
-        const SpeciesLookup found =
-            look_up_species(is_number(text) ? none : species.names(err), text);
-        if (const auto* value = std::get_if<std::uint16_t>(&found)) {
-            values[slot] = *value;
-            continue;
-        }
-        all_known = false;
-        if (std::holds_alternative<NumberOutOfRange>(found)) {
-            complain(err, "Die Zahl " + text + " liegt nicht zwischen 0 und 65535.");
-        } else if (const auto* too_high = std::get_if<PositionTooHigh>(&found)) {
-            complain(err, in_quotes(text) + " steht an Platz " +
-                              std::to_string(too_high->position) +
-                              " der Liste; die Starter-Tabelle nimmt nur die Plätze bis 510. "
-                              "Geben Sie den Wert als Zahl an.");
-        } else if (const auto* unknown = std::get_if<UnknownName>(&found)) {
-            std::string message = "Unbekanntes Pokémon " + in_quotes(text) + ".";
-            if (!unknown->closest.empty()) {
-                message += " Meinten Sie ";
-                for (std::size_t k = 0; k < unknown->closest.size(); ++k) {
-                    if (k > 0) message += k + 1 == unknown->closest.size() ? " oder " : ", ";
-                    message += unknown->closest[k];
-                }
-                message += "?";
-            }
-            complain(err, message);
-        }
+        const std::optional<std::uint16_t> value = names.value_of(texts[slot], err);
+        if (value) values[slot] = *value;
+        all_known = all_known && value;
     }
     if (!all_known) return std::nullopt;
     return values;
-}
-
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 // Where a failure leaves the ROM, said after the reason; and the exit status for it.
@@ -160,15 +130,30 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
     return done;
 }
 
-// Identifies the ROM, makes its changes and writes them, or the patch, all through one handle:
-// the ROM searched is the ROM written.
+// Identifies the ROM, takes the species by the names it goes by, makes its changes and writes
+// them, or the patch, all through one handle: the ROM searched is the ROM written.
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
-                 const rom::StarterValues& chosen, bool keep_rival, std::ostream& err) {
+                 const std::vector<std::string>& species_texts, rom::StarterValues chosen,
+                 bool keep_rival, SpeciesNames& species, std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return report_rom_failure(err, rom, identity.failure());
+
+    RomNames names(identity->names, species);
+    const std::optional<std::vector<std::uint16_t>> values =
+        species_values(species_texts, names, err);
+    if (!values) return usage_error;
+    std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
+    if (values->size() > rom::starter_count) {
+        chosen.opponent = values->back();
+        if (*chosen.opponent > rom::max_opponent_species) {
+            complain(err, rom::german_reason(rom::Failure::species_out_of_range));
+            return usage_error;
+        }
+    }
+
     const rom::Result<rom::ChangeList> list =
         keep_rival ? rom::make_changes(*identity, chosen)
                    : rom::make_changes_with_rival(*file, *identity, chosen);
@@ -206,18 +191,8 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     }
     std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
     if (options.opponent) names.push_back(*options.opponent);
-    const std::optional<std::vector<std::uint16_t>> values = species_values(names, species, err);
-    if (!values) return usage_error;
 
     rom::StarterValues chosen;
-    std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
-    if (options.opponent) {
-        chosen.opponent = values->back();
-        if (*chosen.opponent > rom::max_opponent_species) {
-            complain(err, rom::german_reason(rom::Failure::species_out_of_range));
-            return usage_error;
-        }
-    }
     for (const auto& [text, level] : {std::pair{&options.level, &chosen.level},
                                       std::pair{&options.opponent_level, &chosen.opponent_level}}) {
         if (!*text) continue;
@@ -227,7 +202,7 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
             return usage_error;
         }
     }
-    return set_starters(rom, patch, chosen, options.keep_rival, err);
+    return set_starters(rom, patch, names, chosen, options.keep_rival, species, err);
 }
 
 }  // namespace kestrivo::cli
