@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev                   # Qt 6 Widgets
     qt6-translations-l10n          # German texts in Qt's own dialogs
     libgtest-dev libgmock-dev      # tests
-    libbenchmark-dev               # benchmarks
+    libbenchmark-dev xxd           # benchmarks; xxd is the yardstick of kestrivo-cli show
     fonts-liberation2              # Arial's metrics, standing in for MS Sans Serif and Arial
     g++-mingw-w64-x86-64           # compiles the Windows platform files in a test
     g++-mingw-w64-x86-64-posix     # the Windows build (its thread model has std::mutex)
