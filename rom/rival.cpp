@@ -116,6 +116,8 @@ std::optional<std::uint32_t> evolution_table_named_by(std::uint32_t word, std::u
 
 Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
                                      std::uint32_t evolution_table, std::uint16_t species) {
+    // The table ends after the games' last species: what lies past it is other data.
+    if (species >= game_species_count) return species;
     const std::uint64_t row =
         std::uint64_t{evolution_table} + std::uint64_t{species} * species_evolutions_size;
     if (row + evolution_entry_size > reachable_end(file_size)) return species;

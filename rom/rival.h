@@ -56,7 +56,7 @@ inline constexpr std::size_t species_evolutions_size =
     evolution_entry_size * evolutions_per_species;
 inline constexpr std::size_t evolution_target_at = 4;
 // The games' species values run from 0 to 411 (Chimecho), one row each. A table found through the
-// code must hold them all; rows of higher values that a hack reads are checked against the file.
+// code must hold them all; a higher value has no row and so no evolution.
 inline constexpr std::size_t game_species_count = 412;
 
 // One rival battle: the trainer numbers of its Brendan and its May copy, for the player's slot 0,
@@ -112,7 +112,7 @@ std::optional<std::uint32_t> trainer_table_named_by(std::uint32_t word, std::uin
 std::optional<std::uint32_t> evolution_table_named_by(std::uint32_t word, std::uint64_t file_size);
 
 // A species' second form: the target of its first evolution entry; the species itself where it
-// has none or its row does not lie inside the file.
+// has none, where it is past the games' species, or where its row does not lie inside the file.
 Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
                                      std::uint32_t evolution_table, std::uint16_t species);
 
