@@ -70,8 +70,8 @@ TEST_F(Changes, WriteEveryChosenPlaceAndNothingElse) {
     const std::pair<std::uint32_t, std::vector<std::uint8_t>> written[] = {
         {ruby_table, {1, 0, 4, 0, 7, 0}},
         {ruby_level, {42}},
-        // movs r1, #255; adds r1, #45: 300 in the form that holds any species to 510.
-        {ruby_battle, {0xFF, 0x21, 0x2D, 0x31}},
+        // movs r1, #150; lsls r1, r1, #1: 300 in the game's own form.
+        {ruby_battle, {0x96, 0x21, 0x49, 0x00}},
         {ruby_battle + 14, {7}},
     };
     for (const auto& [offset, bytes] : written) {

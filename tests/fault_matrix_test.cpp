@@ -85,7 +85,7 @@ class FaultMatrix : public ::testing::Test {
         written = pristine;
         std::copy(chosen.begin(), chosen.end(), written.begin() + ruby_table);
         written[ruby_level] = 42;
-        const std::vector<std::uint8_t> zigzagoon{0xFF, 0x21, 0x21, 0x31};
+        const std::vector<std::uint8_t> zigzagoon{0x90, 0x21, 0x49, 0x00};
         std::copy(zigzagoon.begin(), zigzagoon.end(), written.begin() + ruby_battle);
         written[ruby_battle + 14] = 3;
     }

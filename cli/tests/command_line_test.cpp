@@ -330,7 +330,7 @@ TEST_F(CommandLine, SetWritesTheFirstBattleOnlyWhereAsked) {
     std::vector<std::uint8_t> expected = leveled_bytes;
     const std::uint8_t table[] = {1, 0, 4, 0, 7, 0};
     std::copy(std::begin(table), std::end(table), expected.begin() + level_rom_table);
-    const std::uint8_t zigzagoon[] = {0xFF, 0x21, 0x21, 0x31};  // 255 + 33
+    const std::uint8_t zigzagoon[] = {0x90, 0x21, 0x49, 0x00};  // 144 * 2
     std::copy(std::begin(zigzagoon), std::end(zigzagoon), expected.begin() + level_rom_battle);
     EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
 

@@ -251,7 +251,7 @@ TEST_F(Form1Test, TheFirstBattleIsShownChangedAndSavedOnlyWhereChanged) {
     field("Text9")->setText(QStringLiteral("7"));
     action("save_rom")->trigger();
     EXPECT_TRUE(warnings->texts.isEmpty());
-    const std::uint8_t written[] = {0xFF, 0x21, 0xFF, 0x31};
+    const std::uint8_t written[] = {0xFF, 0x21, 0x49, 0x00};  // 255 * 2
     std::copy(std::begin(written), std::end(written), expected.begin() + battle);
     expected[battle + 14] = 7;
     EXPECT_EQ(testing::read_bytes(file), expected);
