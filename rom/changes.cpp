@@ -32,6 +32,16 @@ namespace {
 
 bool is_level(std::uint8_t level) { return level >= min_level && level <= max_level; }
 
+// Whether each change's place holds its bytes of `bytes`; a place that cannot be read does not.
+bool holds(File& rom, std::span<const Change> changes,
+           const std::vector<std::vector<std::uint8_t>>& bytes) {
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        std::vector<std::uint8_t> now(bytes[k].size());
+        if (!rom.read_at(changes[k].offset, now) || now != bytes[k]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen) {
@@ -100,12 +110,14 @@ Status write_changes(File& rom, std::span<const Change> changes) {
         if (Status written = rom.write_at(changes[k].offset, changes[k].bytes); !written) {
             // A write may fail after some of its bytes went through: every old byte goes back,
             // the last change first, so that where two overlap the oldest bytes win.
-            bool restored = true;
             for (std::size_t back = k + 1; back-- > 0;) {
-                restored = rom.write_at(changes[back].offset, before[back]).ok() && restored;
+                (void)rom.write_at(changes[back].offset, before[back]);
             }
             (void)rom.flush();
-            return restored ? written.failure() : Failure::partly_written;
+            // A restore fails as the write did where nothing went through (a full disk): what the
+            // file holds now, not how the restores went, says whether it is as it was.
+            return holds(rom, changes.first(k + 1), before) ? written.failure()
+                                                            : Failure::partly_written;
         }
     }
     return rom.flush();

@@ -48,7 +48,8 @@ Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
 
 // Writes every change through an open handle, all or none: it checks that each lies inside the
 // file, reads the old bytes, writes, and puts every old byte back if any write fails
-// (partly_written only when that fails too); then it flushes once. It never extends the file.
+// (partly_written only where the file, read back, does not hold them all again); then it flushes
+// once. It never extends the file.
 Status write_changes(File& rom, std::span<const Change> changes);
 
 // Writes a list into the ROM it was made for: opens the file for writing, identifies it again
