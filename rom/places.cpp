@@ -169,8 +169,33 @@ Result<Rival> read_rival(File& rom, std::uint64_t file_size, const Header& heade
     for (std::size_t slot = 0; slot < starters.size(); ++slot) {
         starters[slot] = little_endian_halfword(&table[2 * slot]);
     }
-    return find_rival_places(rom, file_size, header.game_code, *places.trainer_table,
-                             *places.evolution_table, starters);
+    Result<Rival> rival = find_rival_places(rom, file_size, header.game_code, *places.trainer_table,
+                                            *places.evolution_table, starters);
+    if (!rival) return rival;
+
+    // A party whose species bytes lie on another place of a save would change that place too.
+    const std::pair<std::optional<std::uint32_t>, std::size_t> others[] = {
+        {places.table_offset, table_size},
+        {places.level_offset, 1},
+        {places.first_battle, first_battle_size},
+    };
+    auto on_other_place = [&](const RivalPlace& place) {
+        return std::any_of(std::begin(others), std::end(others), [&](const auto& other) {
+            return other.first && place.species_at < *other.first + other.second &&
+                   *other.first < place.species_at + species_size;
+        });
+    };
+    std::vector<RivalPlace> kept;
+    for (const RivalPlace& place : rival->places) {
+        if (!on_other_place(place)) {
+            kept.push_back(place);
+            continue;
+        }
+        rival->left_alone.push_back({place.battle, place.trainer, place.may, place.player_slot,
+                                     RivalProblem::on_other_place});
+    }
+    rival->places = std::move(kept);
+    return rival;
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ std::string_view german_reason(RivalProblem problem) {
                    "hier verändert.";
         case RivalProblem::shared_party:
             return "Das Team gehört auch zu einem Kampf gegen einen anderen Starter.";
+        case RivalProblem::on_other_place:
+            return "Das Team liegt über der Starter-Tabelle, dem Level oder dem ersten Kampf.";
     }
     return "Unbekannter Grund.";
 }

@@ -139,6 +139,7 @@ enum class RivalProblem {
     party_outside_file,  // the party's address names no place with room for all its members
     unexpected_species,  // the last member is not the expected starter line (a hack changed it)
     shared_party,        // its last member is also that of a party for another slot
+    on_other_place,      // its species lie on the starter table, the level or the first battle
 };
 
 // A sentence in German that says why, for the window and the command line to show.

@@ -254,6 +254,50 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
     }
 }
 
+// A hack may put a rival party's last member on another place of a save: writing the party would
+// change that place behind the user's back. Each case gives the table the species that the
+// party's bytes read as, so that the party carries the expected line.
+TEST_F(Changes, ARivalPartyOnAnotherPlaceIsLeftAloneAndThatPlaceGetsWhatWasChosen) {
+    struct Case {
+        const char* what;
+        std::uint32_t species_at;
+        std::vector<std::uint8_t> table;
+    };
+    const Case cases[] = {
+        {"on the starter table's third slot", ruby_table + 4, {0x15, 0x01, 0x18, 0x01, 0x18, 0x01}},
+        {"on the level and its instruction", ruby_level, {0x15, 0x01, 0x05, 0x21, 0x1B, 0x01}},
+        {"on the first battle's code", ruby_battle, {0x15, 0x01, 0x8F, 0x21, 0x1B, 0x01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        testing::poke(rom, ruby_table, c.table);
+        testing::place_retail_rival(rom, "AXVE", testing::ruby_1_0.trainer_table,
+                                    testing::ruby_1_0.evolution_table, 0x300000);
+        // Brendan's first party against the player's first slot: one member, ending there.
+        testing::place_trainer(rom, testing::ruby_1_0.trainer_table, 523, 0, 1, c.species_at - 4);
+        const Identity found = identity();
+        EXPECT_TRUE(std::none_of(found.rival.places.begin(), found.rival.places.end(),
+                                 [](const RivalPlace& place) { return place.trainer == 523; }));
+        EXPECT_TRUE(std::count(found.rival.left_alone.begin(), found.rival.left_alone.end(),
+                               RivalLeftAlone{"Route 103", 523, false, 0,
+                                              RivalProblem::on_other_place}) == 1);
+
+        Result<File> file = File::open(rom, OpenMode::read_only);
+        ASSERT_TRUE(file.ok());
+        Result<ChangeList> list = make_changes_with_rival(*file, found, {classic, {}, {}, {}});
+        ASSERT_TRUE(file->close().ok());
+        ASSERT_TRUE(list.ok());
+        ASSERT_TRUE(apply_changes(rom, *list).ok());
+        const std::vector<std::uint8_t> after = testing::read_bytes(rom);
+        EXPECT_EQ(std::vector(after.begin() + ruby_table, after.begin() + ruby_table + 6),
+                  (std::vector<std::uint8_t>{1, 0, 4, 0, 7, 0}));
+        EXPECT_EQ(after[ruby_level], 5);
+        EXPECT_EQ(std::vector(after.begin() + ruby_battle, after.begin() + ruby_battle + 4),
+                  (std::vector<std::uint8_t>{0x8F, 0x21, 0x49, 0x00}));
+    }
+}
+
 TEST(ChangesCost, IdentifyingAndReadingTouchAFewDozenBytesAndSavingWritesOnlyTheChanges) {
     TempDir dir;
     // A retail English ROM: its own code confirms every place, so nothing is searched.
