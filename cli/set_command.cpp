@@ -175,7 +175,7 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
     if (!list) return report_rom_failure(err, rom, list.failure());
 
     if (patch) return write_patch(*file, rom, patch->file, patch->format, list->changes, err);
-    rom::Status written = rom::write_changes(*file, list->changes);
+    rom::Status written = rom::write_list(*file, *list);
     if (written) written = file->close();
     if (!written) return report_rom_failure(err, rom, written.failure());
     return done;

@@ -132,6 +132,18 @@ Result<File> open_for_writing(const std::filesystem::path& rom) {
     return Failure::open_failed;
 }
 
+Status write_list(File& rom, const ChangeList& list) {
+    // Another program may have changed the file since it was read (another save, a hex editor):
+    // changes made against the old bytes would then mix with its new ones.
+    for (const Change& place : list.rom.held) {
+        std::vector<std::uint8_t> now(place.bytes.size());
+        Status read = rom.read_at(place.offset, now);
+        if (!read) return read.failure();
+        if (now != place.bytes) return Failure::rom_changed;
+    }
+    return write_changes(rom, list.changes);
+}
+
 Status apply_changes(const std::filesystem::path& rom, const ChangeList& list) {
     if (!list.rom.places.table_offset) return Failure::no_table_offset;
     Result<File> file = open_for_writing(rom);
@@ -141,7 +153,7 @@ Status apply_changes(const std::filesystem::path& rom, const ChangeList& list) {
     Result<Identity> now = identify(*file);
     if (!now) return now.failure();
     if (*now != list.rom) return Failure::rom_changed;
-    if (Status written = write_changes(*file, list.changes); !written) return written;
+    if (Status written = write_list(*file, list); !written) return written;
     return file->close();
 }
 

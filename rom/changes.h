@@ -52,8 +52,13 @@ Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
 // once. It never extends the file.
 Status write_changes(File& rom, std::span<const Change> changes);
 
+// Writes a list through a handle opened for writing, all or none, and only where every place of
+// the ROM it was made for still holds what it held when that ROM was read (rom_changed).
+Status write_list(File& rom, const ChangeList& list);
+
 // Writes a list into the ROM it was made for: opens the file for writing, identifies it again
-// through that handle, and writes only if it is still the same ROM. Closes the file again.
+// through that handle, and writes only if it is still the same ROM, as write_list does. Closes the
+// file again.
 Status apply_changes(const std::filesystem::path& rom, const ChangeList& list);
 
 // Opens a ROM for writing; a file that only refuses writing says so (read_only).

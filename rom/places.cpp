@@ -275,7 +275,24 @@ Result<Identity> identify(File& rom) {
     if (!size) return size.failure();
     Result<Rival> rival = read_rival(rom, *size, *header, *places);
     if (!rival) return rival.failure();
-    return Identity{std::move(*header), *places, std::move(*rival)};
+
+    Identity identity{std::move(*header), *places, std::move(*rival), {}};
+    auto hold = [&](PlaceKind kind, std::optional<std::uint32_t> offset, std::size_t length) {
+        if (offset) identity.held.push_back({kind, *offset, std::vector<std::uint8_t>(length)});
+    };
+    hold(PlaceKind::starters, places->table_offset, table_size);
+    hold(PlaceKind::level, places->level_offset, 1);
+    hold(PlaceKind::opponent, places->first_battle, first_battle_size);
+    for (Change& place : identity.held) {
+        if (Status read = rom.read_at(place.offset, place.bytes); !read) return read.failure();
+    }
+    for (const RivalPlace& place : identity.rival.places) {
+        identity.held.push_back({PlaceKind::rival,
+                                 place.species_at,
+                                 {static_cast<std::uint8_t>(place.species),
+                                  static_cast<std::uint8_t>(place.species >> 8)}});
+    }
+    return identity;
 }
 
 Result<Identity> identify_rom(const std::filesystem::path& path) {

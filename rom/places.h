@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
+#include "change.h"
 #include "file.h"
 #include "header.h"
 #include "rival.h"
@@ -24,11 +26,15 @@ struct Places {
 
 // What a ROM is: its header, its places, and the rival's parties that carry the starters' lines.
 // Two identifications of the same file are equal, also after a save changed the species stored
-// there; a list of changes is written only into a file that is still identified the same way.
+// there; a list of changes is written only into a file that is still identified the same way and
+// whose places still hold what they held when it was read.
 struct Identity {
     Header header;
     Places places;
     Rival rival;
+    // The bytes of each place that a save may write (the table, the level, the first battle's
+    // code, the rival's species), as they were read.
+    std::vector<Change> held;
 
     friend bool operator==(const Identity& a, const Identity& b);
 };

@@ -149,6 +149,51 @@ TEST_F(Changes, AListIsWrittenOnlyIntoTheRomItWasMadeFor) {
     EXPECT_TRUE(testing::read_bytes(rom) == other);
 }
 
+// Another program may write the same ROM between its read and a save (kestrivo-cli beside the
+// window, or between the CLI's own read and write): changes made against the bytes read then
+// would mix with the new ones, so nothing is written.
+TEST_F(Changes, AListIsWrittenOnlyWhileEveryPlaceHoldsWhatItHeldWhenRead) {
+    struct Case {
+        const char* what;
+        std::uint64_t at;  // 0: nothing changes
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<std::uint64_t> parties = testing::place_retail_rival(
+        rom, "AXVE", testing::ruby_1_0.trainer_table, testing::ruby_1_0.evolution_table, 0x300000);
+    const Case cases[] = {
+        {"unchanged", 0, {}},
+        {"the starters", ruby_table, {1, 0, 4, 0, 7, 0}},
+        {"the level", ruby_level, {9}},
+        {"the first battle's opponent", ruby_battle, {0x90, 0x21, 0x49, 0x00}},
+        {"the first battle's level", ruby_battle + 14, {9}},
+        {"a party of the rival", parties[7], {0x05, 0x00}},
+    };
+    const std::vector<std::uint8_t> pristine = testing::read_bytes(rom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::write_bytes(rom, pristine);
+        // As the CLI does: one handle identifies, makes the list and writes it.
+        Result<File> file = open_for_writing(rom);
+        ASSERT_TRUE(file.ok());
+        Result<Identity> found = identify(*file);
+        ASSERT_TRUE(found.ok());
+        ASSERT_EQ(found->rival.places.size(), 24u);
+        Result<ChangeList> list = make_changes_with_rival(*file, *found, {classic, 42, {}, {}});
+        ASSERT_TRUE(list.ok());
+        if (c.at != 0) testing::poke(rom, c.at, c.bytes);
+        const std::vector<std::uint8_t> before = testing::read_bytes(rom);
+        const Status written = write_list(*file, *list);
+        ASSERT_TRUE(file->close().ok());
+        if (c.at == 0) {
+            EXPECT_TRUE(written.ok());
+            EXPECT_EQ(testing::read_bytes(rom)[ruby_table + 2], 4);
+            continue;
+        }
+        EXPECT_EQ(written.failure(), Failure::rom_changed);
+        EXPECT_TRUE(testing::read_bytes(rom) == before);
+    }
+}
+
 TEST_F(Changes, AChangePastTheEndIsRefusedWholeAndTheFileKeepsItsSize) {
     Result<File> file = File::open(rom, OpenMode::read_write);
     ASSERT_TRUE(file.ok());
@@ -229,11 +274,12 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
 
         const Identity before = *identify_rom(rom);
         ASSERT_EQ(before.rival.places.size(), 24u);
+        Identity shown = before;
         for (const std::array<std::uint16_t, 3>& starters :
              {std::array<std::uint16_t, 3>{1, 4, 7}, std::array<std::uint16_t, 3>{4, 7, 1}}) {
             Result<File> file = File::open(rom, OpenMode::read_only);
             ASSERT_TRUE(file.ok());
-            Result<ChangeList> list = make_changes_with_rival(*file, before, {starters, {}, {}, {}});
+            Result<ChangeList> list = make_changes_with_rival(*file, shown, {starters, {}, {}, {}});
             ASSERT_TRUE(file->close().ok());
             ASSERT_TRUE(list.ok());
             ASSERT_TRUE(apply_changes(rom, *list).ok());
@@ -241,6 +287,7 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
             const std::vector<std::uint8_t> bytes = testing::read_bytes(rom);
             const Identity after = *identify_rom(rom);
             EXPECT_TRUE(after == before);
+            shown = after;
             for (const RivalPlace& place : after.rival.places) {
                 // Squirtle (7) has no evolution here: its one form stands for both.
                 const std::uint16_t first = starters[rival_slot(place.player_slot)];
