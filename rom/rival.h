@@ -173,7 +173,9 @@ Result<Rival> find_rival_places(File& rom, std::uint64_t file_size, std::string_
 
 // What the rival's places become with new starters: each the new starter of its slot in the same
 // form, the second form being the new species' own where it evolves. Only the two species bytes
-// of a place change, and only where they differ; a party that two places share changes once.
+// of a place change, and only where the new species differs from the one read when the ROM was
+// identified: a list is written only while each place still holds what was read (write_list). A
+// party that two places share changes once.
 Result<std::vector<Change>> rival_changes(File& rom, std::uint64_t file_size,
                                           std::uint32_t evolution_table, const Rival& rival,
                                           const std::array<std::uint16_t, 3>& new_starters);
