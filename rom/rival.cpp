@@ -14,16 +14,6 @@ std::uint64_t reachable_end(std::uint64_t file_size) {
     return std::min(file_size, cartridge_size);
 }
 
-// The file offset that a bus address names, if `length` bytes from there lie inside the file.
-std::optional<std::uint32_t> place_named_by(std::uint32_t word, std::uint64_t file_size,
-                                            std::uint64_t length) {
-    if (word < cartridge_base) return std::nullopt;
-    const std::uint64_t end = reachable_end(file_size);
-    const std::uint64_t offset = word - cartridge_base;
-    if (offset >= end || length > end - offset) return std::nullopt;
-    return static_cast<std::uint32_t>(offset);
-}
-
 // The last member of a rival party, where it was read.
 struct LastMember {
     std::uint32_t species_at;
