@@ -77,14 +77,14 @@ struct Confirmed {
 Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t file_size,
                                 Places& places) {
     Confirmed confirmed;
-    std::array<std::uint8_t, table_word_size> word{};
-    if (Status read = rom.read_at(build.function + starter_function.size(), word); !read) {
-        return read.failure();
-    }
+    // Each function by its bytes and the word after them: a hack may have changed either.
+    std::array<std::uint8_t, starter_function.size() + table_word_size> function{};
+    if (Status read = rom.read_at(build.function, function); !read) return read.failure();
     std::array<std::uint8_t, level_call_size> call{};
     if (Status read = rom.read_at(build.level_call, call); !read) return read.failure();
     const std::uint64_t level = build.level_call + level_after_call;
-    if (little_endian_word(word.data()) == cartridge_base + build.table &&
+    if (std::equal(starter_function.begin(), starter_function.end(), function.begin()) &&
+        little_endian_word(&function[starter_function.size()]) == cartridge_base + build.table &&
         is_level_call(build.level_call, call.data(), build.function) &&
         table_named_by(cartridge_base + build.table, file_size) && level < file_size) {
         confirmed.starters = true;
@@ -100,11 +100,13 @@ Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t fil
         places.first_battle = build.first_battle;
     }
 
-    std::array<std::uint8_t, 4> trainer_word{};
-    if (Status read = rom.read_at(build.trainer_function + trainer_word_at, trainer_word); !read) {
+    std::array<std::uint8_t, trainer_word_at + table_word_size> trainer_code{};
+    if (Status read = rom.read_at(build.trainer_function, trainer_code); !read) {
         return read.failure();
     }
-    if (little_endian_word(trainer_word.data()) == cartridge_base + build.trainer_table &&
+    if (std::equal(trainer_function.begin(), trainer_function.end(), trainer_code.begin()) &&
+        little_endian_word(&trainer_code[trainer_word_at]) ==
+            cartridge_base + build.trainer_table &&
         trainer_table_named_by(cartridge_base + build.trainer_table, file_size,
                                rival_game(build_code(build))->trainer_count)) {
         confirmed.trainers = true;
