@@ -78,6 +78,7 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
         case rom::Failure::open_failed:
         case rom::Failure::read_failed:
         case rom::Failure::no_table_offset:
+        case rom::Failure::table_not_named:
         case rom::Failure::no_level_offset:
         case rom::Failure::no_first_battle:
             return rom_unusable;

@@ -72,7 +72,8 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return fail(rom::german_reason(identity.failure()));
     report.identity = *identity;
-    if (!identity->places.table_offset) return fail(rom::german_reason(rom::Failure::no_table_offset));
+    if (!identity->places.table_offset)
+        return fail(rom::german_reason(rom::no_table(identity->places)));
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
     if (!values) return fail(rom::german_reason(values.failure()));
     // Read only: a failing close loses nothing.

@@ -7,7 +7,7 @@
 namespace kestrivo::rom {
 
 Result<StarterValues> read_values(File& rom, const Places& places) {
-    if (!places.table_offset) return Failure::no_table_offset;
+    if (!places.table_offset) return no_table(places);
     StarterValues values;
     std::array<std::uint8_t, table_size> table{};
     if (Status read = rom.read_at(*places.table_offset, table); !read) return read.failure();
@@ -46,7 +46,7 @@ bool holds(File& rom, std::span<const Change> changes,
 
 Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen) {
     const Places& places = identity.places;
-    if (!places.table_offset) return Failure::no_table_offset;
+    if (!places.table_offset) return no_table(places);
     ChangeList list{identity, {}};
 
     std::vector<std::uint8_t> table;
@@ -145,7 +145,7 @@ Status write_list(File& rom, const ChangeList& list) {
 }
 
 Status apply_changes(const std::filesystem::path& rom, const ChangeList& list) {
-    if (!list.rom.places.table_offset) return Failure::no_table_offset;
+    if (!list.rom.places.table_offset) return no_table(list.rom.places);
     Result<File> file = open_for_writing(rom);
     if (!file) return file.failure();
     // Another program may have put another ROM at this path since it was identified; its places

@@ -242,17 +242,33 @@ Result<Places> search_places(File& rom, const Header& header) {
         places.table_offset = starters.table();
         places.level_offset = starters.level();
         // The game reads its starters only where its code says; a known release's table stands
-        // only where the code is not there at all, and only inside the file.
+        // only where the code is not there at all, only inside the file, and for a build we know
+        // only where its own word still names it.
         if (!starters.seen() && is_ruby_or_sapphire(header.game_code)) {
             std::optional<std::uint32_t> known =
                 table_offset(header.title, header.language, header.version);
             if (known && std::uint64_t{*known} + table_size <= *size) places.table_offset = known;
+            if (const Build* build = build_of(header); build && places.table_offset) {
+                std::array<std::uint8_t, table_word_size> word{};
+                if (Status read = rom.read_at(build->function + starter_function.size(), word);
+                    !read) {
+                    return read.failure();
+                }
+                if (little_endian_word(word.data()) != cartridge_base + *places.table_offset) {
+                    places.table_offset.reset();
+                    places.table_not_named = true;
+                }
+            }
         }
     }
     if (!confirmed.first_battle) places.first_battle = first_battle.place();
     if (!confirmed.trainers) places.trainer_table = trainers.table();
     if (!confirmed.evolutions) places.evolution_table = evolutions.table();
     return places;
+}
+
+Failure no_table(const Places& places) {
+    return places.table_not_named ? Failure::table_not_named : Failure::no_table_offset;
 }
 
 bool operator==(const Identity& a, const Identity& b) {

@@ -20,9 +20,14 @@ struct Places {
     std::optional<std::uint32_t> first_battle;  // the first battle's code (species and level)
     std::optional<std::uint32_t> trainer_table;
     std::optional<std::uint32_t> evolution_table;
+    // A known release's table was not taken: the build's own word names another place.
+    bool table_not_named = false;
 
     friend bool operator==(const Places&, const Places&) = default;
 };
+
+// Why a ROM has no starter table: no_table_offset, or table_not_named.
+Failure no_table(const Places& places);
 
 // What a ROM is: its header, its places, and the rival's parties that carry the starters' lines.
 // Two identifications of the same file are equal, also after a save changed the species stored

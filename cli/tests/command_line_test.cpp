@@ -40,6 +40,7 @@ class CommandLine : public ::testing::Test {
     void SetUp() override {
         kestrivo::testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
         kestrivo::testing::poke(rom, ruby_table, hoenn_starters);
+        kestrivo::testing::place_table_word(rom, 0, ruby_table);
         kestrivo::testing::make_rom(unknown, "POKEMON FIRE", "BPRE", 0, 1024 * 1024);
         rom_bytes = kestrivo::testing::read_bytes(rom);
         unknown_bytes = kestrivo::testing::read_bytes(unknown);

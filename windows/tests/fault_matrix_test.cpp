@@ -254,6 +254,7 @@ TEST_F(FaultMatrix, SaveIntoARomThatChangedOnDiskSaysWhyAndChangesNothing) {
         SCOPED_TRACE(c.what);
         testing::make_rom(ruby, "POKEMON RUBY", "AXVE", 0, 0x400000);
         testing::poke(ruby, ruby_e_table, ruby_starters);
+        testing::place_table_word(ruby, 0, ruby_e_table);
         open(ruby);
         list(3)->set_position(7);
         c.change(ruby);
