@@ -161,6 +161,24 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
     return done;
 }
 
+// Says which of the rival's parties do not follow the new starters, and why: the help promises
+// that the rival follows.
+void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom,
+                             const rom::Identity& identity) {
+    if (!identity.places.trainer_table || !identity.places.evolution_table) {
+        complain_about(err, rom,
+                       "Die Teams des Rivalen wurden in dieser ROM nicht gefunden; sie bleiben, "
+                       "wie sie sind.");
+        return;
+    }
+    for (const rom::RivalLeftAlone& party : identity.rival.left_alone) {
+        complain_about(err, rom,
+                       "Das Team des Rivalen (" + std::string(party.battle) + ", " +
+                           rival_party_text(party.may, party.trainer, party.player_slot) +
+                           ") bleibt, wie es ist: " + std::string(rom::german_reason(party.why)));
+    }
+}
+
 // Identifies the ROM, makes its changes and writes them, or the patch, all through one handle:
 // the ROM searched is the ROM written.
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
@@ -175,10 +193,15 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
                    : rom::make_changes_with_rival(*file, *identity, chosen);
     if (!list) return report_rom_failure(err, rom, list.failure());
 
-    if (patch) return write_patch(*file, rom, patch->file, patch->format, list->changes, err);
+    if (patch) {
+        const int status = write_patch(*file, rom, patch->file, patch->format, list->changes, err);
+        if (status == done && !keep_rival) report_rival_left_alone(err, rom, *identity);
+        return status;
+    }
     rom::Status written = rom::write_list(*file, *list);
     if (written) written = file->close();
     if (!written) return report_rom_failure(err, rom, written.failure());
+    if (!keep_rival) report_rival_left_alone(err, rom, *identity);
     return done;
 }
 

@@ -150,8 +150,7 @@ void print_block(const RomReport& report, std::ostream& out) {
             if (line.species) {
                 out << named_text(*line.species) << ", Level " << line.level << ", ";
             }
-            out << (line.may ? "Maike" : "Brendan") << ", Trainer " << line.trainer
-                << ", gegen Starter " << line.player_slot + 1;
+            out << rival_party_text(line.may, line.trainer, line.player_slot);
             if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
             out << '\n';
         }

@@ -131,8 +131,7 @@ std::string_view german_reason(RivalProblem problem) {
         case RivalProblem::party_outside_file:
             return "Das Team liegt nicht in der Datei.";
         case RivalProblem::unexpected_species:
-            return "Das letzte Pokémon des Teams ist nicht der erwartete Starter; die ROM wurde "
-                   "hier verändert.";
+            return "Das Team trägt nicht die Linie eines Starters, die hier zu erwarten ist.";
         case RivalProblem::shared_party:
             return "Das Team gehört auch zu einem Kampf gegen einen anderen Starter.";
         case RivalProblem::on_other_place:

@@ -305,7 +305,12 @@ TEST_F(CommandLine, SetWritesTheSixBytesAndNothingElse) {
     const Outcome outcome =
         run({"set", "{dir}/rom.gba", "évoli", "BISASAM", "65535", "--species", "{dir}/names.ini"});
     EXPECT_EQ(outcome.status, done) << outcome.err;
-    EXPECT_EQ(outcome.out + outcome.err, "");
+    // Only that this ROM has no rival to follow.
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("Die Teams des Rivalen wurden in dieser ROM nicht gefunden"),
+              std::string::npos)
+        << outcome.err;
     std::vector<std::uint8_t> expected = rom_bytes;
     const std::uint8_t table[] = {2, 0, 1, 0, 0xFF, 0xFF};
     std::copy(std::begin(table), std::end(table), expected.begin() + ruby_table);
@@ -360,8 +365,8 @@ TEST_F(CommandLine, TheRivalFollowsTheStartersUnlessKept) {
     for (const char* line :
          {"Rivale Route 103: 280 Torchic, Level 5, Brendan, Trainer 523, gegen Starter 1\n",
           "Rivale Route 110: 278 Grovyle, Level 20, Maike, Trainer 530, gegen Starter 3\n",
-          "Rivale Route 103: Maike, Trainer 529, gegen Starter 3; bleibt, wie es ist: Das letzte "
-          "Pokémon des Teams ist nicht der erwartete Starter; die ROM wurde hier verändert.\n"}) {
+          "Rivale Route 103: Maike, Trainer 529, gegen Starter 3; bleibt, wie es ist: Das Team "
+          "trägt nicht die Linie eines Starters, die hier zu erwarten ist.\n"}) {
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << outcome.out;
     }
     outcome = run({"show", "--json", "{dir}/rival.gba"});
@@ -391,6 +396,57 @@ TEST_F(CommandLine, TheRivalFollowsTheStartersUnlessKept) {
     EXPECT_EQ(testing::apply_bps(kestrivo::testing::read_bytes(dir / "rival.bps"), original),
               followed);
     EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+}
+
+// The help promises that the rival follows: where a party cannot, set says which and why, in
+// words that blame nobody, and still writes the starters.
+TEST_F(CommandLine, SetSaysWhichOfTheRivalsPartiesStayAndWhy) {
+    const std::filesystem::path file = dir / "rival.gba";
+    kestrivo::testing::make_rom(file, "POKEMON RUBY", "AXVE", 0, 16 * 1024 * 1024);
+    kestrivo::testing::place_retail_code(file, kestrivo::testing::ruby_1_0);
+    kestrivo::testing::poke(file, ruby_table, hoenn_starters);
+    kestrivo::testing::place_retail_rival(file, "AXVE", 0x1F04FC, 0x203B68, 0x300000);
+    const std::string stays =
+        "Das Team trägt nicht die Linie eines Starters, die hier zu "
+        "erwarten ist.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::size_t lines;  // on stderr
+        std::string first;  // the first line's text after the ROM's name
+    };
+    const Case cases[] = {
+        {"the rival kept", {"set", "{dir}/rival.gba", "1", "4", "7", "--keep-rival"}, 0, ""},
+        {"a set after the rival was kept",
+         {"set", "{dir}/rival.gba", "4", "7", "1"},
+         24,
+         "Das Team des Rivalen (Route 103, Brendan, Trainer 523, gegen Starter 1) bleibt, wie es "
+         "ist: " +
+             stays},
+        {"the same into a patch",
+         {"set", "{dir}/rival.gba", "4", "7", "1", "--patch", "{dir}/rival.ips"},
+         24,
+         "Das Team des Rivalen (Route 103, Brendan, Trainer 523, gegen Starter 1) bleibt, wie es "
+         "ist: " +
+             stays},
+        {"no trainer table",
+         {"set", "{dir}/level.gba", "1", "4", "7"},
+         1,
+         "Die Teams des Rivalen wurden in dieser ROM nicht gefunden; sie bleiben, wie sie sind."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, done) << outcome.err;
+        EXPECT_EQ(
+            static_cast<std::size_t>(std::count(outcome.err.begin(), outcome.err.end(), '\n')),
+            c.lines)
+            << outcome.err;
+        if (c.lines == 0) continue;
+        const std::string name = c.arguments[1].substr(c.arguments[1].find('/') + 1);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')),
+                  "kestrivo-cli: " + (dir / name).string() + ": " + c.first);
+    }
 }
 
 TEST_F(CommandLine, AFileShorterThanAHeaderIsSaidToBeNoRom) {
