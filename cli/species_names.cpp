@@ -43,6 +43,11 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return row[y.size()];
 }
 
+// The species file's stand-in for a value without a species: question marks only.
+bool is_placeholder(std::string_view name) {
+    return name.find_first_not_of('?') == std::string_view::npos;
+}
+
 std::vector<std::string> closest_names(const std::vector<std::string>& names,
                                        std::string_view wanted) {
     const std::string key = folded(wanted);
@@ -53,7 +58,7 @@ std::vector<std::string> closest_names(const std::vector<std::string>& names,
     ranked.reserve(names.size());
     std::set<std::string_view> seen;  // a name that the list repeats is offered once
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (!seen.insert(names[k]).second) continue;
+        if (is_placeholder(names[k]) || !seen.insert(names[k]).second) continue;
         ranked.emplace_back(edit_distance(key, folded(names[k])), k);
     }
     const std::size_t count = std::min(hint_count, ranked.size());
