@@ -11,13 +11,14 @@ std::optional<std::uint8_t> parse_level_text(std::string_view text) {
 }
 
 std::optional<int> opponent_position(std::uint16_t species) {
-    if (species < 256) return species;
-    if (species == 256) return std::nullopt;
-    return species - 1;
+    const std::optional<std::size_t> position = rom::position_of_species(species);
+    if (!position) return std::nullopt;
+    return static_cast<int>(*position);
 }
 
 std::uint16_t opponent_species(int position) {
-    return static_cast<std::uint16_t>(position < 256 ? position : position + 1);
+    // A position past the list's last value is past the first battle's too: the save refuses it.
+    return rom::species_of_position(static_cast<std::size_t>(position)).value_or(UINT16_MAX);
 }
 
 TableTexts table_texts(const std::array<std::uint16_t, rom::starter_count>& starters) {

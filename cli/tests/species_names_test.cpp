@@ -127,7 +127,7 @@ TEST(NameOfValue, IsTheNameAtTheValuesListPosition) {
     const Case cases[] = {
         {0, "n0"},
         {255, "n255"},
-        {256, "n255"},  // low 0, high 1: the window's list selects position 255
+        {256, std::nullopt},  // no position: it is not species 255
         {257, "n256"},
         {511, "n510"},
         {512, std::nullopt},  // high byte 2: nothing selected
