@@ -11,6 +11,7 @@
 #include "rom/changes.h"
 #include "rom/first_battle.h"
 #include "rom/places.h"
+#include "rom/slot_rule.h"
 #include "rom/starter_table.h"
 
 namespace kestrivo::cli {
@@ -22,29 +23,39 @@ struct PatchPlan {
     PatchFormat format;
 };
 
-// The species values, or the usage error that the arguments make.
+// The species values, or the usage error that the arguments make; the text at `opponent` (none
+// past the end) is the first battle's, whose code holds fewer list positions than the table.
 std::optional<std::vector<std::uint16_t>> species_values(const std::vector<std::string>& texts,
-                                                         SpeciesNames& species,
-                                                         std::ostream& err) {
+                                                         std::size_t opponent,
+                                                         SpeciesNames& species, std::ostream& err) {
     std::vector<std::uint16_t> values(texts.size());
     bool all_known = true;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
         const std::string& text = texts[slot];
         const std::vector<std::string> none;
-        const SpeciesLookup found =
-            look_up_species(is_number(text) ? none : species.names(err), text);
+        SpeciesLookup found = look_up_species(is_number(text) ? none : species.names(err), text);
+        const bool is_opponent = slot == opponent;
+        const std::optional<std::size_t> last_position = rom::position_of_species(
+            is_opponent ? rom::max_opponent_species : rom::max_slot_species);
         if (const auto* value = std::get_if<std::uint16_t>(&found)) {
-            values[slot] = *value;
-            continue;
+            // A name, not a number, whose position the first battle cannot hold.
+            std::optional<std::size_t> position =
+                is_number(text) ? std::nullopt : rom::position_of_species(*value);
+            if (!position || *position <= *last_position) {
+                values[slot] = *value;
+                continue;
+            }
+            found = PositionTooHigh{*position};
         }
         all_known = false;
         if (std::holds_alternative<NumberOutOfRange>(found)) {
             complain(err, "Die Zahl " + text + " liegt nicht zwischen 0 und 65535.");
         } else if (const auto* too_high = std::get_if<PositionTooHigh>(&found)) {
             complain(err, in_quotes(text) + " steht an Platz " +
-                              std::to_string(too_high->position) +
-                              " der Liste; die Starter-Tabelle nimmt nur die Plätze bis 510. "
-                              "Geben Sie den Wert als Zahl an.");
+                              std::to_string(too_high->position) + " der Liste; " +
+                              (is_opponent ? "der erste Gegner" : "die Starter-Tabelle") +
+                              " nimmt nur die Plätze bis " + std::to_string(*last_position) +
+                              (is_opponent ? "." : ". Geben Sie den Wert als Zahl an."));
         } else if (const auto* unknown = std::get_if<UnknownName>(&found)) {
             std::string message = "Unbekanntes Pokémon " + in_quotes(text) + ".";
             if (!unknown->closest.empty()) {
@@ -230,7 +241,9 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     }
     std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
     if (options.opponent) names.push_back(*options.opponent);
-    const std::optional<std::vector<std::uint16_t>> values = species_values(names, species, err);
+    const std::size_t opponent_at = options.opponent ? names.size() - 1 : names.size();
+    const std::optional<std::vector<std::uint16_t>> values =
+        species_values(names, opponent_at, species, err);
     if (!values) return usage_error;
 
     rom::StarterValues chosen;

@@ -449,6 +449,42 @@ TEST_F(CommandLine, SetSaysWhichOfTheRivalsPartiesStayAndWhy) {
     }
 }
 
+// A name far down a long species list: the starter table holds positions up to 510, the first
+// battle's code up to 509.
+TEST_F(CommandLine, ANameWhosePositionThePlaceCannotHoldSaysWhichPlace) {
+    std::string names;
+    for (int k = 0; k < 600; ++k) names.append("N").append(std::to_string(k)).append("\r\n");
+    kestrivo::testing::write_text(dir / "long.ini", names);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"N510", "1", "2"}, done, ""},
+        {{"N520", "1", "2"},
+         usage_error,
+         "„N520“ steht an Platz 520 der Liste; die Starter-Tabelle nimmt nur die Plätze bis 510."},
+        {{"1", "2", "3", "--opponent", "N509"}, done, ""},
+        {{"1", "2", "3", "--opponent", "N510"},
+         usage_error,
+         "„N510“ steht an Platz 510 der Liste; der erste Gegner nimmt nur die Plätze bis 509."},
+        {{"1", "2", "3", "--opponent", "N520"},
+         usage_error,
+         "„N520“ steht an Platz 520 der Liste; der erste Gegner nimmt nur die Plätze bis 509."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"set", "{dir}/level.gba"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), {"--species", "{dir}/long.ini", "--keep-rival"});
+        SCOPED_TRACE(arguments[2] + " " + arguments.back());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (c.message.empty()) continue;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
+}
+
 TEST_F(CommandLine, AFileShorterThanAHeaderIsSaidToBeNoRom) {
     for (std::size_t size : {0u, 10u}) {
         kestrivo::testing::write_bytes(dir / "tiny.gba", std::vector<std::uint8_t>(size, 0));
