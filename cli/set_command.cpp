@@ -1,6 +1,7 @@
 // kestrivo-cli set: three starters, and their level, into a ROM or into a patch.
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -255,12 +256,14 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
             return usage_error;
         }
     }
-    for (const auto& [text, level] : {std::pair{&options.level, &chosen.level},
-                                      std::pair{&options.opponent_level, &chosen.opponent_level}}) {
+    for (const auto& [option, text, level] :
+         {std::tuple{"--level", &options.level, &chosen.level},
+          std::tuple{"--opponent-level", &options.opponent_level, &chosen.opponent_level}}) {
         if (!*text) continue;
         *level = rom::parse_level(**text);
         if (!*level) {
-            complain(err, rom::german_reason(rom::Failure::level_out_of_range));
+            complain(err, std::string(option) + " " + in_quotes(**text) + ": " +
+                              std::string(rom::german_reason(rom::Failure::level_out_of_range)));
             return usage_error;
         }
     }
