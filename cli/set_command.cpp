@@ -110,7 +110,8 @@ std::string_view place_name(rom::PlaceKind kind) {
     return "eine Stelle";
 }
 
-// The places that IPS cannot say, as "die Starter-Tabelle bei 0x... und das Level bei 0x...".
+// What IPS cannot say, as "die Starter-Tabelle bei 0x... und das Level bei 0x... nicht
+// beschreiben"; past a few places, how many and the first few.
 std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     std::vector<const rom::Change*> at_fault;
     for (const rom::Change& change : changes) {
@@ -123,12 +124,15 @@ std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     if (at_fault.empty()) {
         for (const rom::Change& change : changes) at_fault.push_back(&change);
     }
+    constexpr std::size_t named = 3;
+    const std::size_t count = std::min(at_fault.size(), named);
     std::string text;
-    for (std::size_t k = 0; k < at_fault.size(); ++k) {
-        if (k > 0) text += k + 1 == at_fault.size() ? " und " : ", ";
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) text += k + 1 == count ? " und " : ", ";
         text.append(place_name(at_fault[k]->kind)).append(" bei ").append(hex(at_fault[k]->offset));
     }
-    return text;
+    if (at_fault.size() <= named) return text + " nicht beschreiben";
+    return std::to_string(at_fault.size()) + " Stellen nicht beschreiben, darunter " + text;
 }
 
 ByteChanges bytes_of(const std::vector<rom::Change>& changes) {
@@ -157,7 +161,7 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
     } else {
         complain_about(err, rom,
                        "Ein IPS-Patch kann " + places_beyond_ips(changes) +
-                           " nicht beschreiben: IPS reicht nur bis 16 MiB und liest einen "
+                           ": IPS reicht nur bis 16 MiB und liest einen "
                            "Eintrag bei 0x454F46 als Ende. Nehmen Sie einen BPS-Patch "
                            "(Dateiname auf .bps).");
         return usage_error;

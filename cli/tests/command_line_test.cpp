@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "faulty_file_system.h"
 #include "patch_reader.h"
+#include "rom/rival.h"
 #include "rom/starter_code.h"
 #include "test_support.h"
 
@@ -557,6 +558,32 @@ TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
             << outcome.err;
         EXPECT_NE(outcome.err.find("BPS-Patch"), std::string::npos) << outcome.err;
         expect_nothing_written({"hack.gba"});
+        // With the rival's 24 parties past 16 MiB as well: how many, and the first three.
+        std::filesystem::resize_file(dir / "hack.gba", 0x1400000);
+        kestrivo::testing::RetailBuild moved{0x1000, c.table,  0x2000,  0x3000,
+                                             0x5000, 0x100000, 0x200000};
+        kestrivo::testing::place_retail_code(dir / "hack.gba", moved);
+        kestrivo::testing::poke(dir / "hack.gba", c.table, hoenn_starters);
+        std::vector<std::uint8_t> code(rom::evolution_function.begin(),
+                                       rom::evolution_function.end());
+        for (int shift = 0; shift < 32; shift += 8) {
+            code.push_back(static_cast<std::uint8_t>((0x08200000u) >> shift));
+        }
+        kestrivo::testing::poke(dir / "hack.gba", 0x6000, code);
+        const std::vector<std::uint64_t> parties = kestrivo::testing::place_retail_rival(
+            dir / "hack.gba", "AXVD", 0x100000, 0x200000, 0x1300000);
+        const Outcome many =
+            run({"set", "{dir}/hack.gba", "1", "4", "7", "--patch", "{dir}/s.ips"});
+        EXPECT_EQ(many.status, usage_error);
+        EXPECT_NE(many.err.find("Ein IPS-Patch kann 25 Stellen nicht beschreiben, darunter die "
+                                "Starter-Tabelle bei " +
+                                hex(c.table) + ", ein Team des Rivalen bei " +
+                                hex(static_cast<std::uint32_t>(parties[0])) +
+                                " und ein Team des Rivalen bei " +
+                                hex(static_cast<std::uint32_t>(parties[1])) + ": IPS reicht"),
+                  std::string::npos)
+            << many.err;
+        EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 1) << many.err;
         EXPECT_EQ(run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.bps"}).status,
                   done);
         std::filesystem::remove(dir / "s.bps");
