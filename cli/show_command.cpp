@@ -203,6 +203,9 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             nlohmann::ordered_json entry;
             entry["battle"] = line.battle;
             entry["trainer"] = line.trainer;
+            // Who and against which of the player's starters, as the text says it.
+            entry["trainer_name"] = line.may ? "Maike" : "Brendan";
+            entry["player_slot"] = line.player_slot + 1;
             entry["value"] = nullptr;
             entry["name"] = nullptr;
             entry["level"] = nullptr;

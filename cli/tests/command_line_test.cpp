@@ -374,8 +374,10 @@ TEST_F(CommandLine, TheRivalFollowsTheStartersUnlessKept) {
     const nlohmann::ordered_json shown = nlohmann::ordered_json::parse(outcome.out)[0]["rival"];
     ASSERT_EQ(shown.size(), 24u);
     EXPECT_EQ(shown[0], nlohmann::ordered_json::parse(
-                            R"({"battle": "Route 103", "trainer": 523, "value": 280,
-                                "name": "Torchic", "level": 5})"));
+                            R"({"battle": "Route 103", "trainer": 523, "trainer_name": "Brendan",
+                                "player_slot": 1, "value": 280, "name": "Torchic", "level": 5})"));
+    EXPECT_EQ(shown[5]["trainer_name"], "Maike");
+    EXPECT_EQ(shown[5]["player_slot"], 3);
     EXPECT_EQ(shown[5]["value"], nullptr);
     EXPECT_NE(shown[5]["reason"], nullptr);
 
