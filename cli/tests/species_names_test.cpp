@@ -1,11 +1,11 @@
-#include "cli/species_names.h"
+#include "rom/species_names.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 namespace {
 
 TEST(Folded, LowersAsciiAndLatin1Capitals) {
@@ -142,4 +142,4 @@ TEST(NameOfValue, IsTheNameAtTheValuesListPosition) {
 }
 
 }  // namespace
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom
