@@ -1,9 +1,9 @@
 // kestrivo-cli picture: a species' front picture from the ROM, as a PNG file.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/patch.h"
 #include "cli/png.h"
 #include "cli/rom_names.h"
+#include "rom/patch.h"
 #include "rom/pictures.h"
 #include "rom/places.h"
 
@@ -38,7 +38,8 @@ int picture_command(const Options& options, SpeciesNames& species, std::ostream&
         return rom_unusable;
     }
     RomNames names(identity->names, species);
-    const std::optional<std::uint16_t> value = names.value_of(options.operands[1], err);
+    const std::optional<std::uint16_t> value =
+        species_value(names, options.operands[1], false, err);
     if (!value) return usage_error;
     const rom::Result<std::optional<rom::Picture>> picture =
         rom::read_picture(*file, identity->places, *value);
@@ -59,7 +60,7 @@ int picture_command(const Options& options, SpeciesNames& species, std::ostream&
         complain_about(err, output, "Das Bild ließ sich nicht als PNG schreiben.");
         return write_failed;
     }
-    if (const rom::Status written = write_whole_file(output, *png); !written) {
+    if (const rom::Status written = rom::write_whole_file(output, *png); !written) {
         complain_about(err, output,
                        std::string(rom::german_reason(written.failure())) +
                            " Das Bild wurde nicht geschrieben.");

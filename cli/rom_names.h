@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/species_names.h"
 #include "rom/names.h"
+#include "rom/species_names.h"
 
 namespace kestrivo::cli {
 
@@ -31,15 +31,18 @@ class RomNames {
 
     // A number, else a name of the ROM's list, else one of the species file, without regard to
     // case; an unknown name is offered the closest of the list the window shows.
-    SpeciesLookup look_up(std::string_view text, std::ostream& err);
-
-    // The value that look_up finds; none, said on err in German, where it finds none.
-    std::optional<std::uint16_t> value_of(std::string_view text, std::ostream& err);
+    rom::SpeciesLookup look_up(std::string_view text, std::ostream& err);
 
   private:
     std::optional<std::vector<std::string>> rom_list_;
     SpeciesNames& species_file_;
 };
+
+// The value that a SPECIES text stands for; none, said on err in German, where it stands for none
+// or, for a name, for a list position that the starter table (or with `opponent` the first
+// battle's code, which holds fewer) cannot take.
+std::optional<std::uint16_t> species_value(RomNames& names, const std::string& text, bool opponent,
+                                           std::ostream& err);
 
 // Whether the two paths name the same existing file.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -1,20 +1,30 @@
 // kestrivo-cli set: three starters, and their level, into a ROM or into a patch.
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
-#include <variant>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/patch.h"
 #include "cli/rom_names.h"
-#include "cli/species_names.h"
 #include "rom/changes.h"
 #include "rom/first_battle.h"
+#include "rom/patch.h"
 #include "rom/places.h"
 #include "rom/starter_table.h"
 
 namespace kestrivo::cli {
+
+using rom::bps_patch;
+using rom::BpsSource;
+using rom::ByteChanges;
+using rom::ips_end_marker;
+using rom::ips_offset_limit;
+using rom::ips_patch;
+using rom::patch_format;
+using rom::PatchFormat;
+using rom::read_bps_source;
+using rom::write_whole_file;
 
 namespace {
 
@@ -23,13 +33,16 @@ struct PatchPlan {
     PatchFormat format;
 };
 
-// The species values, or the usage error that the arguments make.
+// The species values, or the usage error that the arguments make; the text at `opponent` (none
+// past the end) is the first battle's, whose code holds fewer list positions than the table.
 std::optional<std::vector<std::uint16_t>> species_values(const std::vector<std::string>& texts,
-                                                         RomNames& names, std::ostream& err) {
+                                                         std::size_t opponent, RomNames& names,
+                                                         std::ostream& err) {
     std::vector<std::uint16_t> values(texts.size());
     bool all_known = true;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
-        const std::optional<std::uint16_t> value = names.value_of(texts[slot], err);
+        const std::optional<std::uint16_t> value =
+            species_value(names, texts[slot], slot == opponent, err);
         if (value) values[slot] = *value;
         all_known = all_known && value;
     }
@@ -48,6 +61,7 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
         case rom::Failure::open_failed:
         case rom::Failure::read_failed:
         case rom::Failure::no_table_offset:
+        case rom::Failure::table_not_named:
         case rom::Failure::no_level_offset:
         case rom::Failure::no_first_battle:
             return rom_unusable;
@@ -67,7 +81,8 @@ std::string_view place_name(rom::PlaceKind kind) {
     return "eine Stelle";
 }
 
-// The places that IPS cannot say, as "die Starter-Tabelle bei 0x... und das Level bei 0x...".
+// What IPS cannot say, as "die Starter-Tabelle bei 0x... und das Level bei 0x... nicht
+// beschreiben"; past a few places, how many and the first few.
 std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     std::vector<const rom::Change*> at_fault;
     for (const rom::Change& change : changes) {
@@ -80,12 +95,15 @@ std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     if (at_fault.empty()) {
         for (const rom::Change& change : changes) at_fault.push_back(&change);
     }
+    constexpr std::size_t named = 3;
+    const std::size_t count = std::min(at_fault.size(), named);
     std::string text;
-    for (std::size_t k = 0; k < at_fault.size(); ++k) {
-        if (k > 0) text += k + 1 == at_fault.size() ? " und " : ", ";
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) text += k + 1 == count ? " und " : ", ";
         text.append(place_name(at_fault[k]->kind)).append(" bei ").append(hex(at_fault[k]->offset));
     }
-    return text;
+    if (at_fault.size() <= named) return text + " nicht beschreiben";
+    return std::to_string(at_fault.size()) + " Stellen nicht beschreiben, darunter " + text;
 }
 
 ByteChanges bytes_of(const std::vector<rom::Change>& changes) {
@@ -114,7 +132,7 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
     } else {
         complain_about(err, rom,
                        "Ein IPS-Patch kann " + places_beyond_ips(changes) +
-                           " nicht beschreiben: IPS reicht nur bis 16 MiB und liest einen "
+                           ": IPS reicht nur bis 16 MiB und liest einen "
                            "Eintrag bei 0x454F46 als Ende. Nehmen Sie einen BPS-Patch "
                            "(Dateiname auf .bps).");
         return usage_error;
@@ -130,11 +148,31 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
     return done;
 }
 
-// Identifies the ROM, takes the species by the names it goes by, makes its changes and writes
-// them, or the patch, all through one handle: the ROM searched is the ROM written.
+// Says which of the rival's parties do not follow the new starters, and why: the help promises
+// that the rival follows.
+void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom,
+                             const rom::Identity& identity) {
+    if (!identity.places.trainer_table || !identity.places.evolution_table) {
+        complain_about(err, rom,
+                       "Die Teams des Rivalen wurden in dieser ROM nicht gefunden; sie bleiben, "
+                       "wie sie sind.");
+        return;
+    }
+    for (const rom::RivalLeftAlone& party : identity.rival.left_alone) {
+        complain_about(err, rom,
+                       "Das Team des Rivalen (" + std::string(party.battle) + ", " +
+                           rival_party_text(party.may, party.trainer, party.player_slot) +
+                           ") bleibt, wie es ist: " + std::string(rom::german_reason(party.why)));
+    }
+}
+
+// Identifies the ROM, takes the species by the names it goes by (the text at `opponent` the
+// first battle's), makes its changes and writes them, or the patch, all through one handle: the
+// ROM searched is the ROM written.
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
-                 const std::vector<std::string>& species_texts, rom::StarterValues chosen,
-                 bool keep_rival, SpeciesNames& species, std::ostream& err) {
+                 const std::vector<std::string>& species_texts, std::size_t opponent,
+                 rom::StarterValues chosen, bool keep_rival, SpeciesNames& species,
+                 std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
@@ -143,11 +181,11 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
 
     RomNames names(identity->names, species);
     const std::optional<std::vector<std::uint16_t>> values =
-        species_values(species_texts, names, err);
+        species_values(species_texts, opponent, names, err);
     if (!values) return usage_error;
     std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
-    if (values->size() > rom::starter_count) {
-        chosen.opponent = values->back();
+    if (opponent < values->size()) {
+        chosen.opponent = (*values)[opponent];
         if (*chosen.opponent > rom::max_opponent_species) {
             complain(err, rom::german_reason(rom::Failure::species_out_of_range));
             return usage_error;
@@ -159,10 +197,15 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
                    : rom::make_changes_with_rival(*file, *identity, chosen);
     if (!list) return report_rom_failure(err, rom, list.failure());
 
-    if (patch) return write_patch(*file, rom, patch->file, patch->format, list->changes, err);
-    rom::Status written = rom::write_changes(*file, list->changes);
+    if (patch) {
+        const int status = write_patch(*file, rom, patch->file, patch->format, list->changes, err);
+        if (status == done && !keep_rival) report_rival_left_alone(err, rom, *identity);
+        return status;
+    }
+    rom::Status written = rom::write_list(*file, *list);
     if (written) written = file->close();
     if (!written) return report_rom_failure(err, rom, written.failure());
+    if (!keep_rival) report_rival_left_alone(err, rom, *identity);
     return done;
 }
 
@@ -191,18 +234,21 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     }
     std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
     if (options.opponent) names.push_back(*options.opponent);
+    const std::size_t opponent_at = options.opponent ? names.size() - 1 : names.size();
 
     rom::StarterValues chosen;
-    for (const auto& [text, level] : {std::pair{&options.level, &chosen.level},
-                                      std::pair{&options.opponent_level, &chosen.opponent_level}}) {
+    for (const auto& [option, text, level] :
+         {std::tuple{"--level", &options.level, &chosen.level},
+          std::tuple{"--opponent-level", &options.opponent_level, &chosen.opponent_level}}) {
         if (!*text) continue;
         *level = rom::parse_level(**text);
         if (!*level) {
-            complain(err, rom::german_reason(rom::Failure::level_out_of_range));
+            complain(err, std::string(option) + " " + in_quotes(**text) + ": " +
+                              std::string(rom::german_reason(rom::Failure::level_out_of_range)));
             return usage_error;
         }
     }
-    return set_starters(rom, patch, names, chosen, options.keep_rival, species, err);
+    return set_starters(rom, patch, names, opponent_at, chosen, options.keep_rival, species, err);
 }
 
 }  // namespace kestrivo::cli

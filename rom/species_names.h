@@ -7,17 +7,13 @@
 #include <variant>
 #include <vector>
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 
 // Lower case for comparing names: ASCII and the Latin-1 capitals (À to Þ, without ×) in UTF-8;
 // every other byte stays as it is.
 std::string folded(std::string_view name);
 
-// The species value that a list position stands for in the window's lists; none for positions
-// whose slot bytes the window cannot save (511 and above).
-std::optional<std::uint16_t> value_of_position(std::size_t position);
-
-// The name the window's list selects for a species value; none where it selects nothing.
+// The name at a species value's list position; none for a value without one (256, above 511).
 std::optional<std::string> name_of_value(const std::vector<std::string>& names,
                                          std::uint16_t value);
 
@@ -39,4 +35,4 @@ SpeciesLookup look_up_species(const std::vector<std::string>& names, std::string
 // Whether the text is written as a number, digits maybe after a minus; it needs no species file.
 bool is_number(std::string_view text);
 
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom
