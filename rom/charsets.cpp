@@ -84,4 +84,14 @@ std::string_view character_text(Charset charset, std::uint8_t byte) {
     return charset == Charset::japanese_set ? japanese_characters[byte] : latin_characters[byte];
 }
 
+std::optional<std::string> decode_text(std::span<const std::uint8_t> bytes, Charset charset) {
+    std::string text;
+    for (std::uint8_t byte : bytes) {
+        const std::string_view character = character_text(charset, byte);
+        if (character.empty()) return std::nullopt;
+        text += character;
+    }
+    return text;
+}
+
 }  // namespace kestrivo::rom

@@ -1,14 +1,10 @@
 #include "names.h"
 
+#include <algorithm>
+
 #include "charsets.h"
 
 namespace kestrivo::rom {
-
-namespace {
-
-constexpr std::uint8_t end_byte = 0xFF;
-
-}  // namespace
 
 Charset charset_of(std::string_view game_code) {
     return game_code.size() == 4 && game_code[3] == 'J' ? Charset::japanese_set
@@ -16,14 +12,9 @@ Charset charset_of(std::string_view game_code) {
 }
 
 std::optional<std::string> decode_name(std::span<const std::uint8_t> bytes, Charset charset) {
-    std::string name;
-    for (std::uint8_t byte : bytes) {
-        if (byte == end_byte) return name;
-        const std::string_view character = character_text(charset, byte);
-        if (character.empty()) return std::nullopt;
-        name += character;
-    }
-    return std::nullopt;
+    const auto end = std::find(bytes.begin(), bytes.end(), end_of_text);
+    if (end == bytes.end() || end == bytes.begin()) return std::nullopt;
+    return decode_text(bytes.first(static_cast<std::size_t>(end - bytes.begin())), charset);
 }
 
 const std::optional<std::string>& SpeciesNames::name(std::uint16_t value) const {

@@ -17,8 +17,8 @@ enum class Charset { latin_set, japanese_set };
 Charset charset_of(std::string_view game_code);
 
 // A name in the game's characters as UTF-8, up to its end byte 0xFF. None where the bytes hold no
-// end byte, a control code or a byte the set has no character for. Glyphs without a Unicode
-// letter come out as tokens such as "{PK}".
+// end byte, nothing before it, a control code or a byte the set has no character for. Glyphs
+// without a Unicode letter come out as tokens such as "{PK}".
 std::optional<std::string> decode_name(std::span<const std::uint8_t> bytes, Charset charset);
 
 // The species' names as a ROM's own name table holds them, decoded to UTF-8.

@@ -7,6 +7,7 @@
 #include "code_search.h"
 #include "first_battle.h"
 #include "rival.h"
+#include "species_code.h"
 #include "starter_code.h"
 #include "starter_table.h"
 
@@ -187,7 +188,9 @@ Result<Places> search_places(File& rom, const Header& header) {
         if (!known) return known.failure();
         confirmed = *known;
     }
-    if (confirmed.all()) return places;
+    Result<SpeciesConfirmed> species = confirm_species_tables(rom, header, *size, places);
+    if (!species) return species.failure();
+    if (confirmed.all() && species->all()) return places;
 
     // One pass finds whatever the known places did not confirm. Nothing past what the cartridge
     // bus maps can be the game's code.
@@ -207,6 +210,11 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (!confirmed.first_battle) patterns.push_back(first_battle.pattern());
     if (!confirmed.trainers) patterns.push_back(trainers.pattern());
     if (!confirmed.evolutions) patterns.push_back(evolutions.pattern());
+    SpeciesCodeFinder species_code(*size);
+    for (CodePattern& pattern :
+         species_code.patterns(!species->names, !species->pictures, !species->palettes)) {
+        patterns.push_back(std::move(pattern));
+    }
     if (Status searched = search_code(rom, std::min(*size, cartridge_size), patterns); !searched) {
         return searched.failure();
     }
@@ -225,6 +233,9 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (!confirmed.first_battle) places.first_battle = first_battle.place();
     if (!confirmed.trainers) places.trainer_table = trainers.table();
     if (!confirmed.evolutions) places.evolution_table = evolutions.table();
+    if (!species->names) places.name_table = species_code.name_table();
+    if (!species->pictures) places.picture_table = species_code.picture_table();
+    if (!species->palettes) places.palette_table = species_code.palette_table();
     return places;
 }
 
@@ -250,7 +261,14 @@ Result<Identity> identify(File& rom) {
     if (!size) return size.failure();
     Result<Rival> rival = read_rival(rom, *size, *header, *places);
     if (!rival) return rival.failure();
-    return Identity{std::move(*header), *places, std::move(*rival), std::nullopt};
+    std::optional<SpeciesNames> names;
+    if (places->name_table) {
+        Result<SpeciesNames> read =
+            read_species_names(rom, *places->name_table, charset_of(header->game_code));
+        if (!read) return read.failure();
+        names = std::move(*read);
+    }
+    return Identity{std::move(*header), *places, std::move(*rival), std::move(names)};
 }
 
 Result<Identity> identify_rom(const std::filesystem::path& path) {
