@@ -3,6 +3,7 @@
 //
 //   kestrivo_screenshot FILE.png           writes the picture
 //   kestrivo_screenshot --check FILE.png   fails unless FILE.png shows the window as it is now
+//   kestrivo_screenshot --rom FILE.gba     writes only the ROM, to open it in the program by hand
 #include <QApplication>
 #include <QImage>
 #include <QString>
@@ -36,8 +37,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     kestrivo::windows::prepare_application(app);
     const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc == 3 && std::strcmp(argv[1], "--rom") == 0) {
+        kestrivo::screenshot::write_screenshot_rom(argv[2]);
+        return 0;
+    }
     if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: kestrivo_screenshot [--check] FILE.png\n");
+        std::fprintf(stderr, "usage: kestrivo_screenshot [--check] FILE.png | --rom FILE.gba\n");
         return 2;
     }
     const QString file = QString::fromLocal8Bit(argv[argc - 1]);

@@ -98,7 +98,12 @@ void write_screenshot_rom(const std::filesystem::path& file) {
     const std::filesystem::path made =
         bench::synthetic_rom(file.filename().string(), "POKEMON RUBY", "AXVD", 16 * mib,
                              starter_function, starter_table, level_call);
-    std::filesystem::rename(made, file);
+    std::error_code other_disk;
+    std::filesystem::rename(made, file, other_disk);
+    if (other_disk) {
+        std::filesystem::copy_file(made, file, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(made);
+    }
 
     testing::SpeciesCode code = testing::ruby_1_0_species;
     code.count = species_count;
