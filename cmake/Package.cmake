@@ -20,6 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Qt's German texts for its own dialogs, and the faces that the windows are measured in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2")
+# A Japanese ROM's species names are kana: a face that has them (a desktop in Japanese has one).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")
 # The long description below the summary: English, then German (CPack indents the lines and
 # marks the empty one as a paragraph break).
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
