@@ -115,7 +115,14 @@
     say("");
   }
 
+  // Counts the files taken, whatever became of them, so that a test can wait for the next.
+  let opens = 0;
   async function openFile(file) {
+    await readFile(file);
+    document.body.dataset.opens = String(++opens);
+  }
+
+  async function readFile(file) {
     clearRom();
     if (file.size > kestrivo.largestRom()) {
       return say("Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.",
