@@ -87,11 +87,9 @@
   }
 
   function openBytes(name, bytes) {
-    const started = performance.now();
     const at = kestrivo.romBuffer(bytes.length);
     kestrivo.HEAPU8.set(bytes, at);
     const rom = kestrivo.openRom();
-    document.body.dataset.identifyMs = String(performance.now() - started);
     if (rom.title !== undefined) {
       $("title").textContent = rom.title;
       $("language").textContent = rom.language;
@@ -117,8 +115,11 @@
 
   // Counts the files taken, whatever became of them, so that a test can wait for the next.
   let opens = 0;
+  // The time from the file taken to what it holds shown, for the benchmark.
   async function openFile(file) {
+    const started = performance.now();
     await readFile(file);
+    document.body.dataset.openMs = String(performance.now() - started);
     document.body.dataset.opens = String(++opens);
   }
 
