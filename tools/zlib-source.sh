@@ -37,7 +37,7 @@ apt_options=(
 apt-get "${apt_options[@]}" -qq update >&2
 (cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only zlib >&2)
 mkdir -p "$cache"
-tar -xf "$work"/zlib_*.orig.tar.* -C "$work"
+tar --no-same-owner -xf "$work"/zlib_*.orig.tar.* -C "$work"
 source_dir=$(find "$work" -maxdepth 1 -type d -name 'zlib-*' | head -n 1)
 target=$cache/$(basename "$source_dir")
 rm -rf "$target"
