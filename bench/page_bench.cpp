@@ -92,13 +92,22 @@ void page_ready(benchmark::State& state) {
 }
 BENCHMARK(page_ready)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// English Ruby 1.0, 16 MiB: its known places confirm everything, nothing is searched.
+// English Ruby 1.0, 16 MiB: its known places confirm everything, nothing is searched. "identify"
+// starts with the file's bytes read by the browser, "open" with the file taken.
+void identify_retail_16_mib(benchmark::State& state) {
+    time_requests(state, "identify " + (roms / "ruby.gba").string());
+}
+BENCHMARK(identify_retail_16_mib)->UseManualTime()->Unit(benchmark::kMillisecond);
 void open_retail_16_mib(benchmark::State& state) {
     time_requests(state, "open " + (roms / "ruby.gba").string());
 }
 BENCHMARK(open_retail_16_mib)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // German Sapphire, 32 MiB, its code moved: the whole file is searched.
+void identify_searched_32_mib(benchmark::State& state) {
+    time_requests(state, "identify " + (roms / "sapphire.gba").string());
+}
+BENCHMARK(identify_searched_32_mib)->UseManualTime()->Unit(benchmark::kMillisecond);
 void open_searched_32_mib(benchmark::State& state) {
     time_requests(state, "open " + (roms / "sapphire.gba").string());
 }

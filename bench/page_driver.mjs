@@ -2,6 +2,7 @@
 // line on stdout, each a time in milliseconds that the page measured itself:
 //   ready       opens the page anew: from the start of its navigation to the module ready
 //   open FILE   opens the file in the page: from the file taken to what it holds shown
+//   identify FILE   the same, from its bytes read (in the page's memory) to what it holds shown
 // node page_driver.mjs PAGE NODE_MODULES
 import {createRequire} from "node:module";
 import {join} from "node:path";
@@ -24,7 +25,7 @@ async function ready() {
   return ms;
 }
 
-async function open(file) {
+async function open(file, time) {
   if (!filePage) {
     filePage = await context.newPage();
     await filePage.goto(url);
@@ -33,14 +34,16 @@ async function open(file) {
   const opens = await filePage.evaluate(() => Number(document.body.dataset.opens || 0));
   await filePage.locator("#file").setInputFiles(file);
   await filePage.waitForFunction((before) => Number(document.body.dataset.opens) > before, opens);
-  return filePage.evaluate(() => {
+  return filePage.evaluate((time) => {
     if (document.querySelector("#message").textContent !== "") return -1;
-    return Number(document.body.dataset.openMs);
-  });
+    return Number(document.body.dataset[time]);
+  }, time);
 }
 
 for await (const line of createInterface({input: process.stdin})) {
-  const ms = line === "ready" ? await ready() : await open(line.replace(/^open /, ""));
+  const [request, file] = [line.split(" ")[0], line.slice(line.indexOf(" ") + 1)];
+  const ms = request === "ready" ? await ready()
+                                 : await open(file, request === "open" ? "openMs" : "identifyMs");
   process.stdout.write(`${ms}\n`);
 }
 await browser.close();

@@ -80,9 +80,11 @@ std::uintptr_t rom_buffer(double size) {
     opened.reset();
     files().remove(edited_name);
     std::vector<std::uint8_t>& bytes = files().bytes(rom_name);
-    bytes.clear();
-    bytes.shrink_to_fit();
-    if (!(size >= 0 && size <= static_cast<double>(largest_rom))) return 0;
+    if (!(size >= 0 && size <= static_cast<double>(largest_rom))) {
+        bytes = {};
+        return 0;
+    }
+    // The page overwrites every byte: only the part beyond the last ROM is filled in first.
     bytes.resize(static_cast<std::size_t>(size));
     return reinterpret_cast<std::uintptr_t>(bytes.data());
 }

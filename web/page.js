@@ -24,6 +24,8 @@
     message.textContent = text;
     message.className = isError ? "error" : "";
     message.setAttribute("role", isError ? "alert" : "status");
+    // On a phone the buttons lie far below the message.
+    if (isError) message.scrollIntoView({block: "nearest"});
   }
 
   // Every list takes the species in the order of the species file; a position whose species
@@ -87,9 +89,11 @@
   }
 
   function openBytes(name, bytes) {
+    const started = performance.now();
     const at = kestrivo.romBuffer(bytes.length);
     kestrivo.HEAPU8.set(bytes, at);
     const rom = kestrivo.openRom();
+    document.body.dataset.identifyMs = String(performance.now() - started);
     if (rom.title !== undefined) {
       $("title").textContent = rom.title;
       $("language").textContent = rom.language;
@@ -115,7 +119,8 @@
 
   // Counts the files taken, whatever became of them, so that a test can wait for the next.
   let opens = 0;
-  // The time from the file taken to what it holds shown, for the benchmark.
+  // The times from the file taken, and from its bytes read, to what it holds shown, for the
+  // benchmark.
   async function openFile(file) {
     const started = performance.now();
     await readFile(file);
@@ -175,7 +180,10 @@
   }
 
   fileInput.addEventListener("change", () => {
-    if (fileInput.files.length === 1) openFile(fileInput.files[0]);
+    const file = fileInput.files[0];
+    // Emptied, so that choosing the same file again opens it again.
+    fileInput.value = "";
+    if (file) openFile(file);
   });
   drop.addEventListener("dragover", (event) => {
     event.preventDefault();
@@ -197,6 +205,7 @@
   $("saveBps").addEventListener("click", () => save("bps"));
 
   createKestrivo().then((module) => {
+    performance.mark("kestrivo-module");
     kestrivo = module;
     fillLists(kestrivo.speciesList());
     fileInput.disabled = false;
