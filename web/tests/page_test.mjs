@@ -1,10 +1,12 @@
 // The page as built, in Debian's chromium: it opens synthetic ROMs of each game, changes the
 // starters, level and opponent through its labelled controls, and what it downloads is byte for
 // byte what kestrivo-cli set writes for the same choice; every failure gives its message and no
-// download; no request leaves the page; and the page with a ROM open looks as its reference.
+// download; no request leaves the page, opened from the disk or from a web server; and the page
+// with a ROM open looks as its reference.
 // node page_test.mjs PAGE NATIVE_BIN ROM_FOLDER REFERENCE.png OUT_FOLDER
 import assert from "node:assert/strict";
 import {existsSync, mkdirSync, readFileSync, writeFileSync} from "node:fs";
+import {createServer} from "node:http";
 import {createRequire} from "node:module";
 import {join} from "node:path";
 import {pathToFileURL} from "node:url";
@@ -20,10 +22,14 @@ mkdirSync(out, {recursive: true});
 const browser = await chromium.launch({executablePath: process.env.KESTRIVO_CHROMIUM || "/usr/bin/chromium"});
 const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900},
                                           locale: "de-DE"});
-// Anything the page asks for but itself is a fault: the ROM must stay in the browser.
+// Anything the page asks for but itself is a fault: the ROM must stay in the browser. (A download
+// is a blob: address of the page's own memory; the web server below is checked on its own.)
 const requests = [];
 context.on("request", (request) => {
-  if (request.url() !== pageUrl && !request.url().startsWith("blob:")) requests.push(request.url());
+  if (request.url() !== pageUrl && !request.url().startsWith("blob:") &&
+      !request.url().startsWith("http://127.0.0.1:")) {
+    requests.push(request.url());
+  }
 });
 
 async function freshPage() {
@@ -176,6 +182,28 @@ for (const game of games) {
                       cliWrites(cli, join(roms, "far.gba"), choice, "bps")));
   assert.deepEqual(page.errors, []);
   await page.close();
+}
+
+// From a web server that serves files as they are, as from the disk.
+{
+  const server = createServer((request, response) => {
+    response.writeHead(200, {"Content-Type": "text/html; charset=utf-8"});
+    response.end(readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const served = `http://127.0.0.1:${server.address().port}/kestrivo.html`;
+  const page = await context.newPage();
+  const others = [];
+  page.on("request", (request) => {
+    if (request.url() !== served) others.push(request.url());
+  });
+  await page.goto(served);
+  await page.waitForSelector("body[data-ready]");
+  await openRom(page, "emerald.gba");
+  assert.equal(await page.locator("#title").textContent(), "POKEMON EMER");
+  assert.deepEqual(others, []);
+  await page.close();
+  server.close();
 }
 
 // As wide as a phone: nothing sticks out sideways.
