@@ -190,6 +190,11 @@ std::string hex(std::uint32_t value) {
     return "0x" + digits;
 }
 
+std::string rival_party_text(bool may, std::uint16_t trainer, unsigned player_slot) {
+    return std::string(may ? "Maike" : "Brendan") + ", Trainer " + std::to_string(trainer) +
+           ", gegen Starter " + std::to_string(player_slot + 1);
+}
+
 const std::vector<std::string>& SpeciesNames::names(std::ostream& err) {
     if (!list_) {
         list_ = rom::read_species_list(file_);

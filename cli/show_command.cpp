@@ -74,7 +74,8 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return fail(rom::german_reason(identity.failure()));
     report.identity = *identity;
-    if (!identity->places.table_offset) return fail(rom::german_reason(rom::Failure::no_table_offset));
+    if (!identity->places.table_offset)
+        return fail(rom::german_reason(rom::no_table(identity->places)));
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
     if (!values) return fail(rom::german_reason(values.failure()));
     // Read only: a failing close loses nothing.
@@ -151,8 +152,7 @@ void print_block(const RomReport& report, std::ostream& out) {
             if (line.species) {
                 out << named_text(*line.species) << ", Level " << line.level << ", ";
             }
-            out << (line.may ? "Maike" : "Brendan") << ", Trainer " << line.trainer
-                << ", gegen Starter " << line.player_slot + 1;
+            out << rival_party_text(line.may, line.trainer, line.player_slot);
             if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
             out << '\n';
         }
@@ -205,6 +205,9 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             nlohmann::ordered_json entry;
             entry["battle"] = line.battle;
             entry["trainer"] = line.trainer;
+            // Who and against which of the player's starters, as the text says it.
+            entry["trainer_name"] = line.may ? "Maike" : "Brendan";
+            entry["player_slot"] = line.player_slot + 1;
             entry["value"] = nullptr;
             entry["name"] = nullptr;
             entry["level"] = nullptr;

@@ -180,6 +180,15 @@ std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
     return species_at;
 }
 
+void place_table_word(const std::filesystem::path& file, std::uint8_t version,
+                      std::uint32_t table) {
+    const std::uint64_t at = version == 0 ? 0x109E68 : 0x109E88;
+    const std::uint32_t word = 0x08000000 + table;
+    poke(file, at,
+         {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+          static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)});
+}
+
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes) {
     std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
