@@ -15,8 +15,8 @@
 #include "rom/memory_file_system.h"
 #include "rom/patch.h"
 #include "rom/places.h"
+#include "rom/slot_rule.h"
 #include "rom/species_file.h"
-#include "rom/species_names.h"
 #include "rom/starter_table.h"
 #include "web/species_data.h"
 
@@ -202,7 +202,7 @@ val species_list() {
     for (std::size_t position = 0; position < list.names.size(); ++position) {
         val entry = val::object();
         entry.set("name", list.names[position]);
-        entry.set("value", optional_value(rom::value_of_position(position)));
+        entry.set("value", optional_value(rom::species_of_position(position)));
         out.call<void>("push", entry);
     }
     return out;
