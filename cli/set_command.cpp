@@ -106,22 +106,12 @@ std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     return std::to_string(at_fault.size()) + " Stellen nicht beschreiben, darunter " + text;
 }
 
-ByteChanges bytes_of(const std::vector<rom::Change>& changes) {
-    ByteChanges bytes;
-    for (const rom::Change& change : changes) {
-        for (std::size_t k = 0; k < change.bytes.size(); ++k) {
-            bytes[change.offset + k] = change.bytes[k];
-        }
-    }
-    return bytes;
-}
-
 // Makes the patch from the handle that identified the ROM, so that the ROM identified is the ROM
 // read for the CRCs; the ROM itself is only read.
 int write_patch(rom::File& file, const std::filesystem::path& rom,
                 const std::filesystem::path& patch_file, PatchFormat format,
                 const std::vector<rom::Change>& changes, std::ostream& err) {
-    const ByteChanges bytes = bytes_of(changes);
+    const ByteChanges bytes = rom::byte_changes(changes);
     std::vector<std::uint8_t> patch;
     if (format == PatchFormat::bps) {
         const rom::Result<BpsSource> source = read_bps_source(file, bytes);

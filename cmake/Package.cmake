@@ -1,5 +1,6 @@
 # `cpack -G DEB` in the build folder: a Debian package of the installed tree, under /usr.
-# In the Windows build, `cpack` makes the zip and the installer instead (WindowsPackage.cmake).
+# In the Windows build, `cpack` makes the zip and the installer instead (WindowsPackage.cmake), in
+# the browser build the page's zip (WebPackage.cmake).
 
 set(CPACK_PACKAGE_NAME kestrivo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -10,6 +11,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+    return()
+endif()
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/WebPackage.cmake)
     return()
 endif()
 set(CPACK_GENERATOR DEB)

@@ -26,6 +26,9 @@ packages=(
     ninja-build patch xz-utils     # tools/windows-qt.sh: Qt for Windows from Debian's source
     xvfb tesseract-ocr             # the Windows program's windows on a Wine desktop, read back
     nsis                           # cpack: the Windows installer
+    emscripten                     # the page: rom/ as WebAssembly (the preset web)
+    chromium                       # the page's tests and benchmark, driven by playwright-core
+    xdg-utils                      # tools/run.sh --web: the page in the default browser
 )
 
 missing=()
@@ -33,6 +36,8 @@ for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done
+# npm installs playwright-core for the page's tests; a Node.js from elsewhere may bring its own.
+command -v npm >/dev/null || missing+=(npm)
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 if [ ${#missing[@]} -gt 0 ]; then
