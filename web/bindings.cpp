@@ -153,6 +153,27 @@ val rival_of(const rom::Identity& identity) {
     return out;
 }
 
+// The species as the lists show them, in the order of their positions, each with the species
+// value that its position stands for (null where none).
+val species_entries(const std::vector<std::string>& names) {
+    val out = val::array();
+    for (std::size_t position = 0; position < names.size(); ++position) {
+        val entry = val::object();
+        entry.set("name", names[position]);
+        entry.set("value", optional_value(rom::species_of_position(position)));
+        out.call<void>("push", entry);
+    }
+    return out;
+}
+
+// The names of the species file that the page carries.
+val species_list() {
+    if (!files().exists(species_name)) {
+        files().bytes(species_name).assign(species_data.begin(), species_data.end());
+    }
+    return species_entries(rom::read_species_list(species_name).names);
+}
+
 // Identifies the ROM in the buffer and reads what it holds: the title and language also for a
 // ROM whose starters cannot be changed, which then comes with its message.
 val open_rom() {
@@ -194,27 +215,6 @@ val open_rom() {
                identity->names ? species_entries(identity->names->list()) : species_list());
     opened = Opened{*identity, *values};
     return answer;
-}
-
-// The species as the lists show them, in the order of their positions, each with the species
-// value that its position stands for (null where none).
-val species_entries(const std::vector<std::string>& names) {
-    val out = val::array();
-    for (std::size_t position = 0; position < names.size(); ++position) {
-        val entry = val::object();
-        entry.set("name", names[position]);
-        entry.set("value", optional_value(rom::species_of_position(position)));
-        out.call<void>("push", entry);
-    }
-    return out;
-}
-
-// The names of the species file that the page carries.
-val species_list() {
-    if (!files().exists(species_name)) {
-        files().bytes(species_name).assign(species_data.begin(), species_data.end());
-    }
-    return species_entries(rom::read_species_list(species_name).names);
 }
 
 // The picture of a species of the open ROM: `rgba`, 64×64 pixels of R, G, B, A, rows from the
