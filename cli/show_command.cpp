@@ -37,6 +37,7 @@ struct RivalLine {
     std::string battle;
     std::uint16_t trainer = 0;
     bool may = false;
+    bool named = false;  // the rival is Brendan or May, as the player is not
     unsigned player_slot = 0;
     std::optional<Named> species;
     unsigned level = 0;
@@ -72,7 +73,9 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return fail(rom::german_reason(identity.failure()));
     report.identity = *identity;
-    if (!identity->places.table_offset) return fail(rom::german_reason(rom::Failure::no_table_offset));
+    if (!rom::starter_offsets(identity->places)) {
+        return fail(rom::german_reason(rom::Failure::no_table_offset));
+    }
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
     if (!values) return fail(rom::german_reason(values.failure()));
     // Read only: a failing close loses nothing.
@@ -93,14 +96,26 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
     if (identity->places.trainer_table && identity->places.evolution_table) {
         std::vector<RivalLine>& lines = report.rival.emplace();
         const std::span<const rom::RivalBattle> battles =
-            rom::rival_game(identity->header.game_code)->battles;
+            rom::game_of(identity->header.game_code)->battles;
         for (const rom::RivalPlace& place : identity->rival.places) {
-            lines.push_back({std::string(place.battle), place.trainer, place.may,
-                             place.player_slot, named(place.species), place.level, {}});
+            lines.push_back({std::string(place.battle),
+                             place.trainer,
+                             place.may,
+                             false,
+                             place.player_slot,
+                             named(place.species),
+                             place.level,
+                             {}});
         }
         for (const rom::RivalLeftAlone& party : identity->rival.left_alone) {
-            lines.push_back({std::string(party.battle), party.trainer, party.may,
-                             party.player_slot, {}, 0, std::string(rom::german_reason(party.why))});
+            lines.push_back({std::string(party.battle),
+                             party.trainer,
+                             party.may,
+                             false,
+                             party.player_slot,
+                             {},
+                             0,
+                             std::string(rom::german_reason(party.why))});
         }
         // In the game's order of battles, Brendan before May, the player's slots in order.
         auto order = [&](const RivalLine& line) {
@@ -111,6 +126,10 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
         std::stable_sort(lines.begin(), lines.end(), [&](const RivalLine& a, const RivalLine& b) {
             return order(a) < order(b);
         });
+        // Where the battles have May's copy, the rival is one of two and is named.
+        const bool two_rivals = std::any_of(battles.begin(), battles.end(),
+                                            [](const rom::RivalBattle& b) { return b.may; });
+        for (RivalLine& line : lines) line.named = two_rivals;
     }
     return report;
 }
@@ -125,11 +144,18 @@ void print_block(const RomReport& report, std::ostream& out) {
     out << "Datei:     " << path_text(report.path) << '\n';
     if (report.identity) {
         const rom::Header& header = report.identity->header;
-        const std::optional<std::uint32_t> table = report.identity->places.table_offset;
+        const rom::Places& places = report.identity->places;
         out << "Titel:     " << terminal_text(rom::header_text(header.title)) << '\n';
         out << "Sprache:   " << terminal_text(rom::language_text(header)) << '\n';
         out << "Version:   " << int{header.version} << '\n';
-        out << "Tabelle:   " << (table ? hex(*table) : "keine") << '\n';
+        if (places.ball_scripts) {
+            const std::array<std::uint32_t, 3>& scripts = *places.ball_scripts;
+            out << "Skripte:   " << hex(scripts[0]) << ", " << hex(scripts[1]) << ", "
+                << hex(scripts[2]) << '\n';
+        } else {
+            out << "Tabelle:   " << (places.table_offset ? hex(*places.table_offset) : "keine")
+                << '\n';
+        }
     }
     if (report.starters) {
         for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
@@ -149,8 +175,8 @@ void print_block(const RomReport& report, std::ostream& out) {
             if (line.species) {
                 out << named_text(*line.species) << ", Level " << line.level << ", ";
             }
-            out << (line.may ? "Maike" : "Brendan") << ", Trainer " << line.trainer
-                << ", gegen Starter " << line.player_slot + 1;
+            if (line.named) out << (line.may ? "Maike" : "Brendan") << ", ";
+            out << "Trainer " << line.trainer << ", gegen Starter " << line.player_slot + 1;
             if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
             out << '\n';
         }
@@ -172,6 +198,7 @@ nlohmann::ordered_json json_of(const RomReport& report) {
     object["language"] = nullptr;
     object["version"] = nullptr;
     object["table_offset"] = nullptr;
+    object["ball_scripts"] = nullptr;
     if (report.identity) {
         const rom::Header& header = report.identity->header;
         object["title"] = terminal_text(rom::header_text(header.title));
@@ -179,6 +206,9 @@ nlohmann::ordered_json json_of(const RomReport& report) {
         object["version"] = header.version;
         if (report.identity->places.table_offset) {
             object["table_offset"] = *report.identity->places.table_offset;
+        }
+        if (report.identity->places.ball_scripts) {
+            object["ball_scripts"] = *report.identity->places.ball_scripts;
         }
     }
     object["starters"] = nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "file.h"
 #include "header.h"
@@ -11,16 +13,32 @@
 namespace kestrivo::rom {
 
 // Where a ROM keeps what we edit, each found through the game's own code (or, for the starter
-// table of a known release, its known place) and lying inside the file.
+// table of a known release, its known place) and lying inside the file. A game keeps its
+// starters either in a table or in its ball scripts, as its row in the games' table says.
 struct Places {
     std::optional<std::uint32_t> table_offset;  // the six bytes of the starter table
     std::optional<std::uint32_t> level_offset;  // the starters' level byte
     std::optional<std::uint32_t> first_battle;  // the first battle's code (species and level)
     std::optional<std::uint32_t> trainer_table;
     std::optional<std::uint32_t> evolution_table;
+    std::optional<std::array<std::uint32_t, 3>> ball_scripts;  // each ball's script, left to right
 
     friend bool operator==(const Places&, const Places&) = default;
 };
+
+// Where the game reads each slot's species, the player's starter: the table's three halfwords or
+// the player's species in each ball's script; none where the ROM has neither.
+std::optional<std::array<std::uint32_t, 3>> starter_offsets(const Places& places);
+
+// One halfword that a new starter is written into: where the player's starter of the slot is
+// read, or where the rival's species of a ball names it.
+struct StarterPlace {
+    std::uint32_t offset;
+    unsigned slot;
+};
+
+// Every halfword that the starters are written into, in file order within each table or script.
+std::vector<StarterPlace> starter_places(const Header& header, const Places& places);
 
 // What a ROM is: its header, its places, and the rival's parties that carry the starters' lines.
 // Two identifications of the same file are equal, also after a save changed the species stored

@@ -58,7 +58,7 @@ TEST_F(Changes, ReadsWhatTheRomHoldsAtItsPlaces) {
 
     EXPECT_EQ(read_values(*file, Places{}).failure(), Failure::no_table_offset);
     // Without a level or a first battle found, there is none to read.
-    values = read_values(*file, Places{ruby_table, {}, {}, {}, {}});
+    values = read_values(*file, Places{ruby_table, {}, {}, {}, {}, {}});
     EXPECT_EQ(*values, (StarterValues{{277, 280, 283}, std::nullopt, std::nullopt, std::nullopt}));
 }
 
@@ -243,9 +243,10 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
             EXPECT_TRUE(after == before);
             for (const RivalPlace& place : after.rival.places) {
                 // Squirtle (7) has no evolution here: its one form stands for both.
-                const std::uint16_t first = starters[rival_slot(place.player_slot)];
+                const std::uint16_t first =
+                    starters[rival_slot(*game_of(c.code), place.player_slot)];
                 const std::uint16_t expected =
-                    place.second_form && first != 7 ? static_cast<std::uint16_t>(first + 1) : first;
+                    place.form == 1 && first != 7 ? static_cast<std::uint16_t>(first + 1) : first;
                 EXPECT_EQ(place.species, expected) << place.battle << ' ' << place.trainer;
                 EXPECT_EQ(bytes[place.species_at] | bytes[place.species_at + 1] << 8, expected);
             }

@@ -40,7 +40,7 @@ class CommandLine : public ::testing::Test {
     void SetUp() override {
         kestrivo::testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
         kestrivo::testing::poke(rom, ruby_table, hoenn_starters);
-        kestrivo::testing::make_rom(unknown, "POKEMON FIRE", "BPRE", 0, 1024 * 1024);
+        kestrivo::testing::make_rom(unknown, "POKEMON PINB", "BPPE", 0, 1024 * 1024);
         rom_bytes = kestrivo::testing::read_bytes(rom);
         unknown_bytes = kestrivo::testing::read_bytes(unknown);
         kestrivo::testing::make_rom(leveled, "POKEMON RUBY", "AXVD", 0, 1024 * 1024);
@@ -234,8 +234,8 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Datei:     " + folder + "/missing.gba\n",
         "\n",
         "Datei:     " + folder + "/unknown.gba\n",
-        "Titel:     POKEMON FIRE\n",
-        "Sprache:   BPRE\n",
+        "Titel:     POKEMON PINB\n",
+        "Sprache:   BPPE\n",
         "Version:   0\n",
         "Tabelle:   keine\n",
         "\n",
@@ -268,18 +268,18 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
     const std::string folder = dir.path().string();
     nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"([
         {"path": "rom.gba", "title": "POKEMON RUBY", "language": "Englisch", "version": 0,
-         "table_offset": 4159172,
+         "table_offset": 4159172, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
          "level": null, "first_battle": null, "rival": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
-         "table_offset": null, "starters": null, "level": null, "first_battle": null,
-         "rival": null, "error": "Die Datei konnte nicht geöffnet werden."},
-        {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
-         "table_offset": null, "starters": null, "level": null, "first_battle": null,
-         "rival": null, "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
+         "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
+         "first_battle": null, "rival": null, "error": "Die Datei konnte nicht geöffnet werden."},
+        {"path": "unknown.gba", "title": "POKEMON PINB", "language": "BPPE", "version": 0,
+         "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
+         "first_battle": null, "rival": null, "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
         {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
-         "table_offset": 12288,
+         "table_offset": 12288, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
          "level": 5, "first_battle": {"value": 286, "name": "Poochyena", "level": 2},

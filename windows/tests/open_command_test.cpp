@@ -127,12 +127,12 @@ TEST_F(Form1Test, WithoutSpeciesFileTheListsStayEmpty) {
 
 TEST_F(Form1Test, UnknownRomAfterAKnownOneClearsText7AndIsNeverWritten) {
     open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
-    const auto other = rom("other.gba", "POKEMON FIRE", "BPRE", ruby_e_table, {5, 0, 6, 0, 7, 0});
+    const auto other = rom("other.gba", "POKEMON PINB", "BPPE", ruby_e_table, {5, 0, 6, 0, 7, 0});
     const Bytes before = testing::read_bytes(other);
     open(other);
 
-    EXPECT_EQ(text("Label2"), "POKEMON FIRE");
-    EXPECT_EQ(text("Label7"), "BPRE");
+    EXPECT_EQ(text("Label2"), "POKEMON PINB");
+    EXPECT_EQ(text("Label7"), "BPPE");
     // No table: the offset of the ROM before is not this one's.
     EXPECT_EQ(text("Text7"), "");
     EXPECT_EQ(list(1)->count(), species_count);
