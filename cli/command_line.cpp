@@ -27,11 +27,12 @@ constexpr std::string_view help_text =
                    [--opponent-level N] [--keep-rival] [--patch DATEI]
   kestrivo-cli --help | --version
 
-Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd,
-ihr Level und den ersten Gegner; der Rivale übernimmt die neuen Starter.
+Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir, Smaragd,
+Feuerrot und Blattgrün, ihr Level und den ersten Gegner (nicht in Feuerrot und
+Blattgrün); der Rivale übernimmt die neuen Starter.
 
-  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter, Level,
-                   den ersten Gegner und die Starter des Rivalen
+  show             zeigt je ROM Titel, Sprache, Version, Tabelle oder Skripte,
+                   Starter, Level, den ersten Gegner und die Starter des Rivalen
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
   --level N        set: schreibt auch das Level der Starter (1 bis 100)
