@@ -20,14 +20,8 @@ constexpr std::array<std::uint8_t, ball_script_size> ball_template{
 // The bytes that vary between copies: the two species, the rival's ball, the two after 0x21.
 constexpr std::array<std::size_t, 7> ball_free{10, 11, 15, 16, 20, 23, 24};
 
-constexpr std::array<std::array<std::uint8_t, ball_anchor_size>, ball_count> ball_anchors = [] {
-    std::array<std::array<std::uint8_t, ball_anchor_size>, ball_count> anchors{};
-    for (std::size_t ball = 0; ball < ball_count; ++ball) {
-        std::copy_n(ball_template.begin(), ball_anchor_size, anchors[ball].begin());
-        anchors[ball][ball_slot_at] = static_cast<std::uint8_t>(ball);
-    }
-    return anchors;
-}();
+// What the search looks for: the bytes before the slot, the same in all three balls.
+constexpr std::span<const std::uint8_t> ball_anchor(ball_template.data(), ball_slot_at);
 
 constexpr std::array<std::uint8_t, 3> level_script_start{0x79, 0x02, 0x40};
 constexpr std::size_t level_script_zeros = level_script_anchor_at - level_script_level_at - 1;
@@ -80,22 +74,21 @@ bool is_level_script(std::span<const std::uint8_t> bytes) {
                       bytes.begin() + level_script_anchor_at);
 }
 
-std::array<CodePattern, ball_count + 1> BallScriptFinder::patterns() {
-    std::array<CodePattern, ball_count + 1> patterns;
-    for (unsigned ball = 0; ball < ball_count; ++ball) {
-        patterns[ball] = {ball_anchors[ball], 0, ball_script_size,
-                          [this, ball](std::uint64_t place, std::span<const std::uint8_t> bytes) {
-                              if (is_ball_script(bytes, ball)) balls_[ball].add(place);
-                          },
-                          script_alignment};
-    }
-    patterns[ball_count] = {level_script_anchor, level_script_anchor_at, level_script_size,
-                            [this](std::uint64_t place, std::span<const std::uint8_t> bytes) {
-                                if (is_level_script(bytes)) {
-                                    level_.add(place + level_script_level_at);
-                                }
-                            },
-                            script_alignment};
+std::array<CodePattern, 2> BallScriptFinder::patterns() {
+    std::array<CodePattern, 2> patterns;
+    patterns[0] = {ball_anchor, 0, ball_script_size,
+                   [this](std::uint64_t place, std::span<const std::uint8_t> bytes) {
+                       const unsigned ball = bytes[ball_slot_at];
+                       if (is_ball_script(bytes, ball)) balls_[ball].add(place);
+                   },
+                   script_alignment};
+    patterns[1] = {level_script_anchor, level_script_anchor_at, level_script_size,
+                   [this](std::uint64_t place, std::span<const std::uint8_t> bytes) {
+                       if (is_level_script(bytes)) {
+                           level_.add(place + level_script_level_at);
+                       }
+                   },
+                   script_alignment};
     return patterns;
 }
 

@@ -19,8 +19,6 @@ inline constexpr std::size_t ball_count = 3;
 inline constexpr std::size_t ball_slot_at = 5;
 inline constexpr std::size_t ball_player_species_at = 10;  // u16
 inline constexpr std::size_t ball_rival_species_at = 15;   // u16
-// The first ten bytes, the same in every build but for the slot: what the search looks for.
-inline constexpr std::size_t ball_anchor_size = 10;
 
 // The one script that gives the starter, with the level of all three balls at +3:
 //   79 02 40 LL 00 00 00 00 00 00 00 00 00 00 00 19 31 40 01 40 7D 00 02 40
@@ -50,7 +48,8 @@ class BallScriptFinder {
     BallScriptFinder(const BallScriptFinder&) = delete;
     BallScriptFinder& operator=(const BallScriptFinder&) = delete;
 
-    std::array<CodePattern, ball_count + 1> patterns();
+    // The three balls share one pattern, the bytes before the slot; the level has its own.
+    std::array<CodePattern, 2> patterns();
     // Where each ball's script starts, if each was seen exactly once: a script found twice leaves
     // no telling which one the game runs.
     std::optional<std::array<std::uint32_t, ball_count>> scripts() const;
