@@ -6,14 +6,31 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/patch.h"
-#include "cli/species_names.h"
 #include "rom/changes.h"
 #include "rom/first_battle.h"
+#include "rom/patch.h"
 #include "rom/places.h"
+#include "rom/species_names.h"
 #include "rom/starter_table.h"
 
 namespace kestrivo::cli {
+
+using rom::bps_patch;
+using rom::BpsSource;
+using rom::ByteChanges;
+using rom::ips_end_marker;
+using rom::ips_offset_limit;
+using rom::ips_patch;
+using rom::is_number;
+using rom::look_up_species;
+using rom::NumberOutOfRange;
+using rom::patch_format;
+using rom::PatchFormat;
+using rom::PositionTooHigh;
+using rom::read_bps_source;
+using rom::SpeciesLookup;
+using rom::UnknownName;
+using rom::write_whole_file;
 
 namespace {
 

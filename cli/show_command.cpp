@@ -6,13 +6,15 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/species_names.h"
 #include "rom/changes.h"
 #include "rom/file.h"
 #include "rom/header.h"
 #include "rom/places.h"
+#include "rom/species_names.h"
 
 namespace kestrivo::cli {
+
+using rom::name_of_value;
 
 namespace {
 

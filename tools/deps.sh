@@ -21,7 +21,7 @@ packages=(
     groff-base man-db              # check the manual pages
     bash-completion                # finds the completion of kestrivo-cli in its test
     libcli11-dev nlohmann-json3-dev  # kestrivo-cli: its arguments and its JSON
-    zlib1g-dev libz-mingw-w64-dev  # kestrivo-cli: the CRC-32 of BPS patches, also for Windows
+    zlib1g-dev libz-mingw-w64-dev  # rom/: the CRC-32 of BPS patches, also for Windows
     ninja-build patch xz-utils     # tools/windows-qt.sh: Qt for Windows from Debian's source
     xvfb tesseract-ocr             # the Windows program's windows on a Wine desktop, read back
     nsis                           # cpack: the Windows installer

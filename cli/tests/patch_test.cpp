@@ -1,4 +1,4 @@
-#include "cli/patch.h"
+#include "rom/patch.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,7 +9,7 @@
 #include "patch_reader.h"
 #include "test_support.h"
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 namespace {
 
 using kestrivo::testing::Call;
@@ -84,7 +84,7 @@ TEST(IpsPatch, ARecordForEachRunWhereverIpsCanSayIt) {
         ASSERT_EQ(patch.has_value(), c.expressible);
         if (!patch) continue;
         const std::vector<std::uint8_t> rom(c.changes.rbegin()->first + 4, 0);
-        EXPECT_EQ(testing::apply_ips(*patch, rom), changed(rom, c.changes));
+        EXPECT_EQ(cli::testing::apply_ips(*patch, rom), changed(rom, c.changes));
     }
 }
 
@@ -109,11 +109,11 @@ TEST(BpsPatch, CarriesTheRomsCrcsAndGivesTheChangedRom) {
         ASSERT_TRUE(source);
         EXPECT_EQ(source->size, size);
         const std::vector<std::uint8_t> patch = bps_patch(*source, changes);
-        EXPECT_EQ(testing::apply_bps(patch, rom), changed(rom, changes));
+        EXPECT_EQ(cli::testing::apply_bps(patch, rom), changed(rom, changes));
         // Applied to any other ROM, the source CRC refuses it.
         std::vector<std::uint8_t> other = rom;
         other[size / 2] ^= 1;
-        EXPECT_EQ(testing::apply_bps(patch, other), std::nullopt);
+        EXPECT_EQ(cli::testing::apply_bps(patch, other), std::nullopt);
     }
     const rom::Result<BpsSource> past_end = read_bps_source(*file, table_at(size - 5));
     ASSERT_FALSE(past_end);
@@ -185,4 +185,4 @@ TEST(WriteWholeFile, LeavesNothingBehindWhenAnyStepFails) {
 }
 
 }  // namespace
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom

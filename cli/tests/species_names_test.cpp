@@ -1,10 +1,10 @@
-#include "cli/species_names.h"
+#include "rom/species_names.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 namespace {
 
 TEST(Folded, LowersAsciiAndLatin1Capitals) {
@@ -139,4 +139,4 @@ TEST(NameOfValue, SelectsWhatTheWindowsListSelects) {
 }
 
 }  // namespace
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom

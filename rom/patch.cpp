@@ -1,4 +1,4 @@
-#include "cli/patch.h"
+#include "rom/patch.h"
 
 #include <zlib.h>
 
@@ -16,7 +16,7 @@
 
 #include "rom/file.h"
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 
 namespace {
 
@@ -216,4 +216,4 @@ rom::Status write_whole_file(const std::filesystem::path& file,
     return rom::success();
 }
 
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom

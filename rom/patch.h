@@ -11,7 +11,7 @@
 #include "rom/file.h"
 #include "rom/result.h"
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 
 enum class PatchFormat { ips, bps };
 
@@ -47,4 +47,4 @@ std::vector<std::uint8_t> bps_patch(const BpsSource& source, const ByteChanges& 
 rom::Status write_whole_file(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes);
 
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom

@@ -1,4 +1,4 @@
-#include "cli/species_names.h"
+#include "rom/species_names.h"
 
 #include <algorithm>
 #include <numeric>
@@ -7,7 +7,7 @@
 #include "rom/slot_rule.h"
 #include "rom/starter_table.h"
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 
 namespace {
 
@@ -128,4 +128,4 @@ SpeciesLookup look_up_species(const std::vector<std::string>& names, std::string
     return UnknownName{closest_names(names, text)};
 }
 
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace kestrivo::cli {
+namespace kestrivo::rom {
 
 // Lower case for comparing names: ASCII and the Latin-1 capitals (À to Þ, without ×) in UTF-8;
 // every other byte stays as it is.
@@ -39,4 +39,4 @@ SpeciesLookup look_up_species(const std::vector<std::string>& names, std::string
 // Whether the text is written as a number, digits maybe after a minus; it needs no species file.
 bool is_number(std::string_view text);
 
-}  // namespace kestrivo::cli
+}  // namespace kestrivo::rom
