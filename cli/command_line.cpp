@@ -191,6 +191,13 @@ std::string hex(std::uint32_t value) {
     return "0x" + digits;
 }
 
+std::string rival_party_text(std::optional<std::string_view> rival, std::uint16_t trainer,
+                             unsigned player_slot) {
+    std::string text = rival ? std::string(*rival) + ", " : std::string();
+    return text + "Trainer " + std::to_string(trainer) + ", gegen Starter " +
+           std::to_string(player_slot + 1);
+}
+
 const std::vector<std::string>& SpeciesNames::names(std::ostream& err) {
     if (!list_) {
         list_ = rom::read_species_list(file_);

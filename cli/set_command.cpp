@@ -1,6 +1,7 @@
 // kestrivo-cli set: three starters, and their level, into a ROM or into a patch.
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -10,6 +11,7 @@
 #include "rom/first_battle.h"
 #include "rom/patch.h"
 #include "rom/places.h"
+#include "rom/slot_rule.h"
 #include "rom/species_names.h"
 #include "rom/starter_table.h"
 
@@ -39,29 +41,39 @@ struct PatchPlan {
     PatchFormat format;
 };
 
-// The species values, or the usage error that the arguments make.
+// The species values, or the usage error that the arguments make; the text at `opponent` (none
+// past the end) is the first battle's, whose code holds fewer list positions than the table.
 std::optional<std::vector<std::uint16_t>> species_values(const std::vector<std::string>& texts,
-                                                         SpeciesNames& species,
-                                                         std::ostream& err) {
+                                                         std::size_t opponent,
+                                                         SpeciesNames& species, std::ostream& err) {
     std::vector<std::uint16_t> values(texts.size());
     bool all_known = true;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
         const std::string& text = texts[slot];
         const std::vector<std::string> none;
-        const SpeciesLookup found =
-            look_up_species(is_number(text) ? none : species.names(err), text);
+        SpeciesLookup found = look_up_species(is_number(text) ? none : species.names(err), text);
+        const bool is_opponent = slot == opponent;
+        const std::optional<std::size_t> last_position = rom::position_of_species(
+            is_opponent ? rom::max_opponent_species : rom::max_slot_species);
         if (const auto* value = std::get_if<std::uint16_t>(&found)) {
-            values[slot] = *value;
-            continue;
+            // A name, not a number, whose position the first battle cannot hold.
+            std::optional<std::size_t> position =
+                is_number(text) ? std::nullopt : rom::position_of_species(*value);
+            if (!position || *position <= *last_position) {
+                values[slot] = *value;
+                continue;
+            }
+            found = PositionTooHigh{*position};
         }
         all_known = false;
         if (std::holds_alternative<NumberOutOfRange>(found)) {
             complain(err, "Die Zahl " + text + " liegt nicht zwischen 0 und 65535.");
         } else if (const auto* too_high = std::get_if<PositionTooHigh>(&found)) {
             complain(err, in_quotes(text) + " steht an Platz " +
-                              std::to_string(too_high->position) +
-                              " der Liste; die Starter-Tabelle nimmt nur die Plätze bis 510. "
-                              "Geben Sie den Wert als Zahl an.");
+                              std::to_string(too_high->position) + " der Liste; " +
+                              (is_opponent ? "der erste Gegner" : "die Starter-Tabelle") +
+                              " nimmt nur die Plätze bis " + std::to_string(*last_position) +
+                              (is_opponent ? "." : ". Geben Sie den Wert als Zahl an."));
         } else if (const auto* unknown = std::get_if<UnknownName>(&found)) {
             std::string message = "Unbekanntes Pokémon " + in_quotes(text) + ".";
             if (!unknown->closest.empty()) {
@@ -95,6 +107,7 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
         case rom::Failure::open_failed:
         case rom::Failure::read_failed:
         case rom::Failure::no_table_offset:
+        case rom::Failure::table_not_named:
         case rom::Failure::no_level_offset:
         case rom::Failure::no_first_battle:
             return rom_unusable;
@@ -114,7 +127,8 @@ std::string_view place_name(rom::PlaceKind kind) {
     return "eine Stelle";
 }
 
-// The places that IPS cannot say, as "die Starter-Tabelle bei 0x... und das Level bei 0x...".
+// What IPS cannot say, as "die Starter-Tabelle bei 0x... und das Level bei 0x... nicht
+// beschreiben"; past a few places, how many and the first few.
 std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     std::vector<const rom::Change*> at_fault;
     for (const rom::Change& change : changes) {
@@ -127,12 +141,15 @@ std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     if (at_fault.empty()) {
         for (const rom::Change& change : changes) at_fault.push_back(&change);
     }
+    constexpr std::size_t named = 3;
+    const std::size_t count = std::min(at_fault.size(), named);
     std::string text;
-    for (std::size_t k = 0; k < at_fault.size(); ++k) {
-        if (k > 0) text += k + 1 == at_fault.size() ? " und " : ", ";
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) text += k + 1 == count ? " und " : ", ";
         text.append(place_name(at_fault[k]->kind)).append(" bei ").append(hex(at_fault[k]->offset));
     }
-    return text;
+    if (at_fault.size() <= named) return text + " nicht beschreiben";
+    return std::to_string(at_fault.size()) + " Stellen nicht beschreiben, darunter " + text;
 }
 
 ByteChanges bytes_of(const std::vector<rom::Change>& changes) {
@@ -161,7 +178,7 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
     } else {
         complain_about(err, rom,
                        "Ein IPS-Patch kann " + places_beyond_ips(changes) +
-                           " nicht beschreiben: IPS reicht nur bis 16 MiB und liest einen "
+                           ": IPS reicht nur bis 16 MiB und liest einen "
                            "Eintrag bei 0x454F46 als Ende. Nehmen Sie einen BPS-Patch "
                            "(Dateiname auf .bps).");
         return usage_error;
@@ -175,6 +192,27 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
         return write_failed;
     }
     return done;
+}
+
+// Says which of the rival's parties do not follow the new starters, and why: the help promises
+// that the rival follows.
+void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom,
+                             const rom::Identity& identity) {
+    if (!identity.places.trainer_table || !identity.places.evolution_table) {
+        complain_about(err, rom,
+                       "Die Teams des Rivalen wurden in dieser ROM nicht gefunden; sie bleiben, "
+                       "wie sie sind.");
+        return;
+    }
+    const rom::Game* game = rom::game_of(identity.header.game_code);
+    for (const rom::RivalLeftAlone& party : identity.rival.left_alone) {
+        const std::optional<std::string_view> name =
+            game != nullptr ? rom::rival_name(*game, party.may) : std::nullopt;
+        complain_about(err, rom,
+                       "Das Team des Rivalen (" + std::string(party.battle) + ", " +
+                           rival_party_text(name, party.trainer, party.player_slot) +
+                           ") bleibt, wie es ist: " + std::string(rom::german_reason(party.why)));
+    }
 }
 
 // Identifies the ROM, makes its changes and writes them, or the patch, all through one handle:
@@ -191,10 +229,15 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
                    : rom::make_changes_with_rival(*file, *identity, chosen);
     if (!list) return report_rom_failure(err, rom, list.failure());
 
-    if (patch) return write_patch(*file, rom, patch->file, patch->format, list->changes, err);
-    rom::Status written = rom::write_changes(*file, list->changes);
+    if (patch) {
+        const int status = write_patch(*file, rom, patch->file, patch->format, list->changes, err);
+        if (status == done && !keep_rival) report_rival_left_alone(err, rom, *identity);
+        return status;
+    }
+    rom::Status written = rom::write_list(*file, *list);
     if (written) written = file->close();
     if (!written) return report_rom_failure(err, rom, written.failure());
+    if (!keep_rival) report_rival_left_alone(err, rom, *identity);
     return done;
 }
 
@@ -223,7 +266,9 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     }
     std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
     if (options.opponent) names.push_back(*options.opponent);
-    const std::optional<std::vector<std::uint16_t>> values = species_values(names, species, err);
+    const std::size_t opponent_at = options.opponent ? names.size() - 1 : names.size();
+    const std::optional<std::vector<std::uint16_t>> values =
+        species_values(names, opponent_at, species, err);
     if (!values) return usage_error;
 
     rom::StarterValues chosen;
@@ -235,12 +280,14 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
             return usage_error;
         }
     }
-    for (const auto& [text, level] : {std::pair{&options.level, &chosen.level},
-                                      std::pair{&options.opponent_level, &chosen.opponent_level}}) {
+    for (const auto& [option, text, level] :
+         {std::tuple{"--level", &options.level, &chosen.level},
+          std::tuple{"--opponent-level", &options.opponent_level, &chosen.opponent_level}}) {
         if (!*text) continue;
         *level = rom::parse_level(**text);
         if (!*level) {
-            complain(err, rom::german_reason(rom::Failure::level_out_of_range));
+            complain(err, std::string(option) + " " + in_quotes(**text) + ": " +
+                              std::string(rom::german_reason(rom::Failure::level_out_of_range)));
             return usage_error;
         }
     }

@@ -39,7 +39,7 @@ struct RivalLine {
     std::string battle;
     std::uint16_t trainer = 0;
     bool may = false;
-    bool named = false;  // the rival is Brendan or May, as the player is not
+    std::optional<std::string_view> rival;  // Brendan or May; none where the player names the rival
     unsigned player_slot = 0;
     std::optional<Named> species;
     unsigned level = 0;
@@ -76,7 +76,7 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
     if (!identity) return fail(rom::german_reason(identity.failure()));
     report.identity = *identity;
     if (!rom::starter_offsets(identity->places)) {
-        return fail(rom::german_reason(rom::Failure::no_table_offset));
+        return fail(rom::german_reason(rom::no_table(identity->places)));
     }
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
     if (!values) return fail(rom::german_reason(values.failure()));
@@ -103,7 +103,7 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
             lines.push_back({std::string(place.battle),
                              place.trainer,
                              place.may,
-                             false,
+                             std::nullopt,
                              place.player_slot,
                              named(place.species),
                              place.level,
@@ -113,7 +113,7 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
             lines.push_back({std::string(party.battle),
                              party.trainer,
                              party.may,
-                             false,
+                             std::nullopt,
                              party.player_slot,
                              {},
                              0,
@@ -128,10 +128,8 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
         std::stable_sort(lines.begin(), lines.end(), [&](const RivalLine& a, const RivalLine& b) {
             return order(a) < order(b);
         });
-        // Where the battles have May's copy, the rival is one of two and is named.
-        const bool two_rivals = std::any_of(battles.begin(), battles.end(),
-                                            [](const rom::RivalBattle& b) { return b.may; });
-        for (RivalLine& line : lines) line.named = two_rivals;
+        const rom::Game& game = *rom::game_of(identity->header.game_code);
+        for (RivalLine& line : lines) line.rival = rom::rival_name(game, line.may);
     }
     return report;
 }
@@ -177,8 +175,7 @@ void print_block(const RomReport& report, std::ostream& out) {
             if (line.species) {
                 out << named_text(*line.species) << ", Level " << line.level << ", ";
             }
-            if (line.named) out << (line.may ? "Maike" : "Brendan") << ", ";
-            out << "Trainer " << line.trainer << ", gegen Starter " << line.player_slot + 1;
+            out << rival_party_text(line.rival, line.trainer, line.player_slot);
             if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
             out << '\n';
         }
@@ -235,6 +232,10 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             nlohmann::ordered_json entry;
             entry["battle"] = line.battle;
             entry["trainer"] = line.trainer;
+            // Who and against which of the player's starters, as the text says it.
+            entry["trainer_name"] = nullptr;
+            if (line.rival) entry["trainer_name"] = *line.rival;
+            entry["player_slot"] = line.player_slot + 1;
             entry["value"] = nullptr;
             entry["name"] = nullptr;
             entry["level"] = nullptr;

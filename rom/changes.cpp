@@ -9,7 +9,7 @@ namespace kestrivo::rom {
 
 Result<StarterValues> read_values(File& rom, const Places& places) {
     const std::optional<std::array<std::uint32_t, starter_count>> offsets = starter_offsets(places);
-    if (!offsets) return Failure::no_table_offset;
+    if (!offsets) return no_table(places);
     StarterValues values;
     for (std::size_t slot = 0; slot < starter_count; ++slot) {
         std::array<std::uint8_t, species_size> species{};
@@ -34,12 +34,22 @@ namespace {
 
 bool is_level(std::uint8_t level) { return level >= min_level && level <= max_level; }
 
+// Whether each change's place holds its bytes of `bytes`; a place that cannot be read does not.
+bool holds(File& rom, std::span<const Change> changes,
+           const std::vector<std::vector<std::uint8_t>>& bytes) {
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        std::vector<std::uint8_t> now(bytes[k].size());
+        if (!rom.read_at(changes[k].offset, now) || now != bytes[k]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen) {
     const Places& places = identity.places;
     const std::vector<StarterPlace> starters = starter_places(identity.header, places);
-    if (starters.empty()) return Failure::no_table_offset;
+    if (starters.empty()) return no_table(places);
     ChangeList list{identity, {}};
 
     // Halfwords that follow each other (a table's) make one change.
@@ -113,12 +123,14 @@ Status write_changes(File& rom, std::span<const Change> changes) {
         if (Status written = rom.write_at(changes[k].offset, changes[k].bytes); !written) {
             // A write may fail after some of its bytes went through: every old byte goes back,
             // the last change first, so that where two overlap the oldest bytes win.
-            bool restored = true;
             for (std::size_t back = k + 1; back-- > 0;) {
-                restored = rom.write_at(changes[back].offset, before[back]).ok() && restored;
+                (void)rom.write_at(changes[back].offset, before[back]);
             }
             (void)rom.flush();
-            return restored ? written.failure() : Failure::partly_written;
+            // A restore fails as the write did where nothing went through (a full disk): what the
+            // file holds now, not how the restores went, says whether it is as it was.
+            return holds(rom, changes.first(k + 1), before) ? written.failure()
+                                                            : Failure::partly_written;
         }
     }
     return rom.flush();
@@ -133,8 +145,20 @@ Result<File> open_for_writing(const std::filesystem::path& rom) {
     return Failure::open_failed;
 }
 
+Status write_list(File& rom, const ChangeList& list) {
+    // Another program may have changed the file since it was read (another save, a hex editor):
+    // changes made against the old bytes would then mix with its new ones.
+    for (const Change& place : list.rom.held) {
+        std::vector<std::uint8_t> now(place.bytes.size());
+        Status read = rom.read_at(place.offset, now);
+        if (!read) return read.failure();
+        if (now != place.bytes) return Failure::rom_changed;
+    }
+    return write_changes(rom, list.changes);
+}
+
 Status apply_changes(const std::filesystem::path& rom, const ChangeList& list) {
-    if (!starter_offsets(list.rom.places)) return Failure::no_table_offset;
+    if (!starter_offsets(list.rom.places)) return no_table(list.rom.places);
     Result<File> file = open_for_writing(rom);
     if (!file) return file.failure();
     // Another program may have put another ROM at this path since it was identified; its places
@@ -142,7 +166,7 @@ Status apply_changes(const std::filesystem::path& rom, const ChangeList& list) {
     Result<Identity> now = identify(*file);
     if (!now) return now.failure();
     if (*now != list.rom) return Failure::rom_changed;
-    if (Status written = write_changes(*file, list.changes); !written) return written;
+    if (Status written = write_list(*file, list); !written) return written;
     return file->close();
 }
 

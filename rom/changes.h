@@ -48,11 +48,17 @@ Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
 
 // Writes every change through an open handle, all or none: it checks that each lies inside the
 // file, reads the old bytes, writes, and puts every old byte back if any write fails
-// (partly_written only when that fails too); then it flushes once. It never extends the file.
+// (partly_written only where the file, read back, does not hold them all again); then it flushes
+// once. It never extends the file.
 Status write_changes(File& rom, std::span<const Change> changes);
 
+// Writes a list through a handle opened for writing, all or none, and only where every place of
+// the ROM it was made for still holds what it held when that ROM was read (rom_changed).
+Status write_list(File& rom, const ChangeList& list);
+
 // Writes a list into the ROM it was made for: opens the file for writing, identifies it again
-// through that handle, and writes only if it is still the same ROM. Closes the file again.
+// through that handle, and writes only if it is still the same ROM, as write_list does. Closes the
+// file again.
 Status apply_changes(const std::filesystem::path& rom, const ChangeList& list);
 
 // Opens a ROM for writing; a file that only refuses writing says so (read_only).

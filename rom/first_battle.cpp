@@ -34,6 +34,10 @@ std::optional<std::uint16_t> first_battle_species(std::span<const std::uint8_t> 
 
 std::array<std::uint8_t, first_battle_species_size> first_battle_species_bytes(
     std::uint16_t species) {
+    // An even species in the game's own form, so that the retail opponent gives the retail bytes.
+    if (species % 2 == 0 && species / 2 <= 255) {
+        return {static_cast<std::uint8_t>(species / 2), movs_r1, lsls_r1_r1_1[0], lsls_r1_r1_1[1]};
+    }
     const auto a = static_cast<std::uint8_t>(std::min<unsigned>(species, 255));
     const auto b = static_cast<std::uint8_t>(std::min<unsigned>(species - a, 255));
     return {a, movs_r1, b, adds_r1};

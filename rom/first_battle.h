@@ -31,7 +31,8 @@ bool is_first_battle(std::span<const std::uint8_t> bytes);
 // any other instructions.
 std::optional<std::uint16_t> first_battle_species(std::span<const std::uint8_t> bytes);
 
-// The four bytes that give a species from 0 to 510: movs r1, #min(v, 255); adds r1, #(v - that).
+// The four bytes that give a species from 0 to 510: movs r1, #(v / 2); lsls r1, r1, #1 for an even
+// one, as the game writes it; else movs r1, #min(v, 255); adds r1, #(v - that).
 std::array<std::uint8_t, first_battle_species_size> first_battle_species_bytes(std::uint16_t species);
 
 // Collects the copies of the first battle's code that a search sees.

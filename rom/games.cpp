@@ -88,6 +88,13 @@ unsigned Game::last_form() const {
     return last;
 }
 
+std::optional<std::string_view> rival_name(const Game& game, bool may) {
+    const bool two_rivals = std::any_of(game.battles.begin(), game.battles.end(),
+                                        [](const RivalBattle& battle) { return battle.may; });
+    if (!two_rivals) return std::nullopt;
+    return may ? "Maike" : "Brendan";
+}
+
 const Game* game_of(std::string_view game_code) {
     if (game_code.size() != code_letters) return nullptr;
     const std::string_view letters = game_code.substr(0, game_letters);

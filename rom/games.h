@@ -73,6 +73,10 @@ struct Game {
 // The game of a game code by its first three letters, in any language; none for another game.
 const Game* game_of(std::string_view game_code);
 
+// The rival's name as the German games give it where the player does not name the rival: Brendan
+// or, for a May copy, Maike; none in a game whose battles have no May copy (FireRed, LeafGreen).
+std::optional<std::string_view> rival_name(const Game& game, bool may);
+
 // The starter slot whose line the rival carries against the player's slot.
 constexpr unsigned rival_slot(const Game& game, unsigned player_slot) {
     return (player_slot + game.rival_step) % 3;

@@ -38,14 +38,14 @@ Result<Confirmed> confirm_build(File& rom, const Game& game, const Build& known,
                                 std::uint64_t file_size, Places& places) {
     const BuildCode& build = *known.code;
     Confirmed confirmed;
-    std::array<std::uint8_t, table_word_size> word{};
-    if (Status read = rom.read_at(build.function + starter_function.size(), word); !read) {
-        return read.failure();
-    }
+    // Each function by its bytes and the word after them: a hack may have changed either.
+    std::array<std::uint8_t, starter_function.size() + table_word_size> function{};
+    if (Status read = rom.read_at(build.function, function); !read) return read.failure();
     std::array<std::uint8_t, level_call_size> call{};
     if (Status read = rom.read_at(build.level_call, call); !read) return read.failure();
     const std::uint64_t level = build.level_call + level_after_call;
-    if (little_endian_word(word.data()) == cartridge_base + known.table &&
+    if (std::equal(starter_function.begin(), starter_function.end(), function.begin()) &&
+        little_endian_word(&function[starter_function.size()]) == cartridge_base + known.table &&
         is_level_call(build.level_call, call.data(), build.function) &&
         table_named_by(cartridge_base + known.table, file_size) && level < file_size) {
         confirmed.starters = true;
@@ -61,11 +61,13 @@ Result<Confirmed> confirm_build(File& rom, const Game& game, const Build& known,
         places.first_battle = build.first_battle;
     }
 
-    std::array<std::uint8_t, 4> trainer_word{};
-    if (Status read = rom.read_at(build.trainer_function + trainer_word_at, trainer_word); !read) {
+    std::array<std::uint8_t, trainer_word_at + table_word_size> trainer_code{};
+    if (Status read = rom.read_at(build.trainer_function, trainer_code); !read) {
         return read.failure();
     }
-    if (little_endian_word(trainer_word.data()) == cartridge_base + build.trainer_table &&
+    if (std::equal(trainer_function.begin(), trainer_function.end(), trainer_code.begin()) &&
+        little_endian_word(&trainer_code[trainer_word_at]) ==
+            cartridge_base + build.trainer_table &&
         trainer_table_named_by(cartridge_base + build.trainer_table, file_size,
                                game.trainer_count)) {
         confirmed.trainers = true;
@@ -131,8 +133,35 @@ Result<Rival> read_rival(File& rom, std::uint64_t file_size, const Header& heade
         if (Status read = rom.read_at((*offsets)[slot], species); !read) return read.failure();
         starters[slot] = little_endian_halfword(species.data());
     }
-    return find_rival_places(rom, file_size, header.game_code, *places.trainer_table,
-                             *places.evolution_table, starters);
+    Result<Rival> rival = find_rival_places(rom, file_size, header.game_code, *places.trainer_table,
+                                            *places.evolution_table, starters);
+    if (!rival) return rival;
+
+    // A party whose species bytes lie on another place of a save would change that place too.
+    std::vector<std::pair<std::optional<std::uint32_t>, std::size_t>> others{
+        {places.level_offset, 1},
+        {places.first_battle, first_battle_size},
+    };
+    for (const StarterPlace& starter : starter_places(header, places)) {
+        others.push_back({starter.offset, species_size});
+    }
+    auto on_other_place = [&](const RivalPlace& place) {
+        return std::any_of(others.begin(), others.end(), [&](const auto& other) {
+            return other.first && place.species_at < *other.first + other.second &&
+                   *other.first < place.species_at + species_size;
+        });
+    };
+    std::vector<RivalPlace> kept;
+    for (const RivalPlace& place : rival->places) {
+        if (!on_other_place(place)) {
+            kept.push_back(place);
+            continue;
+        }
+        rival->left_alone.push_back({place.battle, place.trainer, place.may, place.player_slot,
+                                     RivalProblem::on_other_place});
+    }
+    rival->places = std::move(kept);
+    return rival;
 }
 
 }  // namespace
@@ -215,10 +244,23 @@ Result<Places> search_places(File& rom, const Header& header) {
         places.table_offset = table_code.table();
         places.level_offset = table_code.level();
         // The game reads its starters only where its code says; a known release's table stands
-        // only where the code is not there at all, and only inside the file.
+        // only where the code is not there at all, only inside the file, and for a build whose
+        // code we know only where its own word still names it.
         if (!table_code.seen() && game->known_tables_stand && build != nullptr &&
             std::uint64_t{build->table} + table_size <= *size) {
             places.table_offset = build->table;
+            if (build->code) {
+                std::array<std::uint8_t, table_word_size> word{};
+                if (Status read =
+                        rom.read_at(build->code->function + starter_function.size(), word);
+                    !read) {
+                    return read.failure();
+                }
+                if (little_endian_word(word.data()) != cartridge_base + build->table) {
+                    places.table_offset.reset();
+                    places.table_not_named = true;
+                }
+            }
         }
     }
     if (!confirmed.starters && game->starters == StarterStore::ball_scripts) {
@@ -229,6 +271,10 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (!confirmed.trainers) places.trainer_table = trainers.table();
     if (!confirmed.evolutions) places.evolution_table = evolutions.table();
     return places;
+}
+
+Failure no_table(const Places& places) {
+    return places.table_not_named ? Failure::table_not_named : Failure::no_table_offset;
 }
 
 bool operator==(const Identity& a, const Identity& b) {
@@ -252,7 +298,26 @@ Result<Identity> identify(File& rom) {
     if (!size) return size.failure();
     Result<Rival> rival = read_rival(rom, *size, *header, *places);
     if (!rival) return rival.failure();
-    return Identity{std::move(*header), *places, std::move(*rival)};
+
+    Identity identity{std::move(*header), *places, std::move(*rival), {}};
+    auto hold = [&](PlaceKind kind, std::optional<std::uint32_t> offset, std::size_t length) {
+        if (offset) identity.held.push_back({kind, *offset, std::vector<std::uint8_t>(length)});
+    };
+    for (const StarterPlace& starter : starter_places(identity.header, *places)) {
+        hold(PlaceKind::starters, starter.offset, species_size);
+    }
+    hold(PlaceKind::level, places->level_offset, 1);
+    hold(PlaceKind::opponent, places->first_battle, first_battle_size);
+    for (Change& place : identity.held) {
+        if (Status read = rom.read_at(place.offset, place.bytes); !read) return read.failure();
+    }
+    for (const RivalPlace& place : identity.rival.places) {
+        identity.held.push_back({PlaceKind::rival,
+                                 place.species_at,
+                                 {static_cast<std::uint8_t>(place.species),
+                                  static_cast<std::uint8_t>(place.species >> 8)}});
+    }
+    return identity;
 }
 
 Result<Identity> identify_rom(const std::filesystem::path& path) {

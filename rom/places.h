@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "change.h"
 #include "file.h"
 #include "header.h"
 #include "rival.h"
@@ -22,6 +23,8 @@ struct Places {
     std::optional<std::uint32_t> trainer_table;
     std::optional<std::uint32_t> evolution_table;
     std::optional<std::array<std::uint32_t, 3>> ball_scripts;  // each ball's script, left to right
+    // A known release's table was not taken: the build's own word names another place.
+    bool table_not_named = false;
 
     friend bool operator==(const Places&, const Places&) = default;
 };
@@ -40,13 +43,20 @@ struct StarterPlace {
 // Every halfword that the starters are written into, in file order within each table or script.
 std::vector<StarterPlace> starter_places(const Header& header, const Places& places);
 
+// Why a ROM has no starter table: no_table_offset, or table_not_named.
+Failure no_table(const Places& places);
+
 // What a ROM is: its header, its places, and the rival's parties that carry the starters' lines.
 // Two identifications of the same file are equal, also after a save changed the species stored
-// there; a list of changes is written only into a file that is still identified the same way.
+// there; a list of changes is written only into a file that is still identified the same way and
+// whose places still hold what they held when it was read.
 struct Identity {
     Header header;
     Places places;
     Rival rival;
+    // The bytes of each place that a save may write (the table, the level, the first battle's
+    // code, the rival's species), as they were read.
+    std::vector<Change> held;
 
     friend bool operator==(const Identity& a, const Identity& b);
 };

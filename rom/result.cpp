@@ -34,6 +34,9 @@ std::string_view german_reason(Failure failure) {
             return "In dieser ROM wurde der erste Kampf nicht gefunden.";
         case Failure::species_out_of_range:
             return "Der erste Gegner muss ein Pokémon von 0 bis 510 sein.";
+        case Failure::table_not_named:
+            return "Der Code dieser ROM nennt nicht die Starter-Tabelle ihrer Ausgabe; es wurde "
+                   "keine Starter-Tabelle gefunden.";
         case Failure::partly_written:
             return "Die Änderungen wurden nur zum Teil geschrieben und konnten nicht "
                    "rückgängig gemacht werden.";

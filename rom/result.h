@@ -10,22 +10,23 @@ namespace kestrivo::rom {
 
 // Why an operation on the user's files did not happen.
 enum class Failure {
-    open_failed,         // the file could not be opened
-    read_failed,         // the operating system refused a read
-    write_failed,        // the operating system refused a write
-    flush_failed,        // the written bytes could not be put on the disk
-    close_failed,        // closing the file reported an error
-    no_table_offset,     // the ROM is not a release whose starter table we know
-    not_byte_text,       // a starter field holds something other than "0" to "255"
-    place_past_end,      // a place to write lies beyond the end of the file
-    no_species,          // the species file holds no name
-    read_only,           // the file can be read but not written
-    rom_changed,         // the file at the path is no longer the ROM that was opened
-    partly_written,      // a write failed part-way and the old bytes could not be put back
-    no_level_offset,     // the ROM's level byte was not found
-    level_out_of_range,  // the level is not a whole number from 1 to 100
-    no_first_battle,     // the ROM's first battle was not found
+    open_failed,           // the file could not be opened
+    read_failed,           // the operating system refused a read
+    write_failed,          // the operating system refused a write
+    flush_failed,          // the written bytes could not be put on the disk
+    close_failed,          // closing the file reported an error
+    no_table_offset,       // the ROM is not a release whose starter table we know
+    not_byte_text,         // a starter field holds something other than "0" to "255"
+    place_past_end,        // a place to write lies beyond the end of the file
+    no_species,            // the species file holds no name
+    read_only,             // the file can be read but not written
+    rom_changed,           // the file at the path is no longer the ROM that was opened
+    partly_written,        // a write failed part-way and the old bytes could not be put back
+    no_level_offset,       // the ROM's level byte was not found
+    level_out_of_range,    // the level is not a whole number from 1 to 100
+    no_first_battle,       // the ROM's first battle was not found
     species_out_of_range,  // the species is not one that the place can hold
+    table_not_named,       // a known release whose own code no longer names its starter table
 };
 
 // A sentence in German that says what went wrong, for the window to show.

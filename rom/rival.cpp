@@ -14,16 +14,6 @@ std::uint64_t reachable_end(std::uint64_t file_size) {
     return std::min(file_size, cartridge_size);
 }
 
-// The file offset that a bus address names, if `length` bytes from there lie inside the file.
-std::optional<std::uint32_t> place_named_by(std::uint32_t word, std::uint64_t file_size,
-                                            std::uint64_t length) {
-    if (word < cartridge_base) return std::nullopt;
-    const std::uint64_t end = reachable_end(file_size);
-    const std::uint64_t offset = word - cartridge_base;
-    if (offset >= end || length > end - offset) return std::nullopt;
-    return static_cast<std::uint32_t>(offset);
-}
-
 // The last member of a rival party, where it was read.
 struct LastMember {
     std::uint32_t species_at;
@@ -107,6 +97,8 @@ std::optional<std::uint32_t> evolution_table_named_by(std::uint32_t word, std::u
 
 Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
                                      std::uint32_t evolution_table, std::uint16_t species) {
+    // The table ends after the games' last species: what lies past it is other data.
+    if (species >= game_species_count) return species;
     const std::uint64_t row =
         std::uint64_t{evolution_table} + std::uint64_t{species} * species_evolutions_size;
     if (row + evolution_entry_size > reachable_end(file_size)) return species;
@@ -142,10 +134,11 @@ std::string_view german_reason(RivalProblem problem) {
         case RivalProblem::party_outside_file:
             return "Das Team liegt nicht in der Datei.";
         case RivalProblem::unexpected_species:
-            return "Das letzte Pokémon des Teams ist nicht der erwartete Starter; die ROM wurde "
-                   "hier verändert.";
+            return "Das Team trägt nicht die Linie eines Starters, die hier zu erwarten ist.";
         case RivalProblem::shared_party:
             return "Das Team gehört auch zu einem Kampf gegen einen anderen Starter.";
+        case RivalProblem::on_other_place:
+            return "Das Team liegt über der Starter-Tabelle, dem Level oder dem ersten Kampf.";
     }
     return "Unbekannter Grund.";
 }

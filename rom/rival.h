@@ -57,7 +57,7 @@ inline constexpr std::size_t species_evolutions_size =
     evolution_entry_size * evolutions_per_species;
 inline constexpr std::size_t evolution_target_at = 4;
 // The games' species values run from 0 to 411 (Chimecho), one row each. A table found through the
-// code must hold them all; rows of higher values that a hack reads are checked against the file.
+// code must hold them all; a higher value has no row and so no evolution.
 inline constexpr std::size_t game_species_count = 412;
 
 // The trainer table that a word after the trainer function names, if it lies inside the file and
@@ -70,7 +70,7 @@ std::optional<std::uint32_t> trainer_table_named_by(std::uint32_t word, std::uin
 std::optional<std::uint32_t> evolution_table_named_by(std::uint32_t word, std::uint64_t file_size);
 
 // A species' next form: the target of its first evolution entry; the species itself where it
-// has none or its row does not lie inside the file.
+// has none, where it is past the games' species, or where its row does not lie inside the file.
 Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
                                      std::uint32_t evolution_table, std::uint16_t species);
 
@@ -104,6 +104,7 @@ enum class RivalProblem {
     party_outside_file,  // the party's address names no place with room for all its members
     unexpected_species,  // the last member is not the expected starter line (a hack changed it)
     shared_party,        // its last member is also that of a party for another slot
+    on_other_place,      // its species lie on the starter table, the level or the first battle
 };
 
 // A sentence in German that says why, for the window and the command line to show.
@@ -137,8 +138,10 @@ Result<Rival> find_rival_places(File& rom, std::uint64_t file_size, std::string_
                                 const std::array<std::uint16_t, 3>& starters);
 
 // What the rival's places become with new starters: each the new starter of its slot in the same
-// form, as far as the new species' own line goes. Only the two species bytes
-// of a place change, and only where they differ; a party that two places share changes once.
+// form, as far as the new species' own line goes. Only the two species bytes of a place change,
+// and only where the new species differs from the one read when the ROM was identified: a list is
+// written only while each place still holds what was read (write_list). A party that two places
+// share changes once.
 Result<std::vector<Change>> rival_changes(File& rom, std::uint64_t file_size,
                                           std::uint32_t evolution_table, const Rival& rival,
                                           const std::array<std::uint16_t, 3>& new_starters,

@@ -44,6 +44,18 @@ std::optional<std::int16_t> to_position(double value) {
 
 }  // namespace
 
+std::optional<std::uint16_t> species_of_position(std::size_t position) {
+    if (position <= 255) return static_cast<std::uint16_t>(position);
+    if (position < max_slot_species) return static_cast<std::uint16_t>(position + 1);
+    return std::nullopt;
+}
+
+std::optional<std::size_t> position_of_species(std::uint16_t species) {
+    if (species <= 255) return species;
+    if (species == 256 || species > max_slot_species) return std::nullopt;
+    return species - 1u;
+}
+
 SlotTexts texts_from_position(std::int16_t position) {
     if (position > 255) return {std::to_string(position - 255), "1"};
     return {std::to_string(position), "0"};

@@ -13,6 +13,17 @@ std::string byte_text(std::uint8_t byte);
 // The byte that a byte text stands for; none for any other text.
 std::optional<std::uint8_t> parse_byte_text(std::string_view text);
 
+// The species list's positions: position k stands for species value k up to 255 and k + 1 from
+// 256 on, up to value 511 (position 510), the highest whose slot bytes the window can give.
+// Species value 256 has no position, and no name.
+inline constexpr std::uint16_t max_slot_species = 511;
+
+// The species value of a list position; none past position 510.
+std::optional<std::uint16_t> species_of_position(std::size_t position);
+
+// The list position of a species value; none for 256 and for values above 511.
+std::optional<std::size_t> position_of_species(std::uint16_t species);
+
 // How a species list position is stored in a slot's two bytes. Positions up to 255 are the species
 // value itself; from 256 on the low byte holds position - 255 and the high byte 1, so the value is
 // position + 1 and species value 256 has no position.

@@ -43,6 +43,11 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return row[y.size()];
 }
 
+// The species file's stand-in for a value without a species: question marks only.
+bool is_placeholder(std::string_view name) {
+    return name.find_first_not_of('?') == std::string_view::npos;
+}
+
 std::vector<std::string> closest_names(const std::vector<std::string>& names,
                                        std::string_view wanted) {
     const std::string key = folded(wanted);
@@ -53,7 +58,7 @@ std::vector<std::string> closest_names(const std::vector<std::string>& names,
     ranked.reserve(names.size());
     std::set<std::string_view> seen;  // a name that the list repeats is offered once
     for (std::size_t k = 0; k < names.size(); ++k) {
-        if (!seen.insert(names[k]).second) continue;
+        if (is_placeholder(names[k]) || !seen.insert(names[k]).second) continue;
         ranked.emplace_back(edit_distance(key, folded(names[k])), k);
     }
     const std::size_t count = std::min(hint_count, ranked.size());
@@ -83,24 +88,11 @@ std::string folded(std::string_view name) {
     return out;
 }
 
-std::optional<std::uint16_t> value_of_position(std::size_t position) {
-    if (position > static_cast<std::size_t>(INT16_MAX)) return std::nullopt;
-    const rom::SlotTexts texts = rom::texts_from_position(static_cast<std::int16_t>(position));
-    const std::optional<std::uint8_t> low = rom::parse_byte_text(texts.low);
-    const std::optional<std::uint8_t> high = rom::parse_byte_text(texts.high);
-    if (!low || !high) return std::nullopt;
-    return static_cast<std::uint16_t>(*low | *high << 8);
-}
-
 std::optional<std::string> name_of_value(const std::vector<std::string>& names,
                                          std::uint16_t value) {
-    const std::optional<std::int16_t> position =
-        rom::position_from_texts(rom::byte_text(static_cast<std::uint8_t>(value & 0xFF)),
-                                 rom::byte_text(static_cast<std::uint8_t>(value >> 8)));
-    if (!position || *position < 0 || static_cast<std::size_t>(*position) >= names.size()) {
-        return std::nullopt;
-    }
-    return names[static_cast<std::size_t>(*position)];
+    const std::optional<std::size_t> position = rom::position_of_species(value);
+    if (!position || *position >= names.size()) return std::nullopt;
+    return names[*position];
 }
 
 bool is_number(std::string_view text) {
@@ -122,7 +114,7 @@ SpeciesLookup look_up_species(const std::vector<std::string>& names, std::string
     const std::string key = folded(text);
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (folded(names[k]) != key) continue;
-        if (std::optional<std::uint16_t> value = value_of_position(k)) return *value;
+        if (std::optional<std::uint16_t> value = rom::species_of_position(k)) return *value;
         return PositionTooHigh{k};
     }
     return UnknownName{closest_names(names, text)};

@@ -13,11 +13,7 @@ namespace kestrivo::rom {
 // every other byte stays as it is.
 std::string folded(std::string_view name);
 
-// The species value that a list position stands for in the window's lists; none for positions
-// whose slot bytes the window cannot save (511 and above).
-std::optional<std::uint16_t> value_of_position(std::size_t position);
-
-// The name the window's list selects for a species value; none where it selects nothing.
+// The name at a species value's list position; none for a value without one (256, above 511).
 std::optional<std::string> name_of_value(const std::vector<std::string>& names,
                                          std::uint16_t value);
 

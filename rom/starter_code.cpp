@@ -23,11 +23,17 @@ std::uint16_t little_endian_halfword(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size) {
+std::optional<std::uint32_t> place_named_by(std::uint32_t word, std::uint64_t file_size,
+                                            std::uint64_t length) {
     if (word < cartridge_base) return std::nullopt;
-    std::uint64_t offset = word - cartridge_base;
-    if (offset + table_size > std::min(file_size, cartridge_size)) return std::nullopt;
+    const std::uint64_t end = std::min(file_size, cartridge_size);
+    const std::uint64_t offset = word - cartridge_base;
+    if (offset >= end || length > end - offset) return std::nullopt;
     return static_cast<std::uint32_t>(offset);
+}
+
+std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size) {
+    return place_named_by(word, file_size, table_size);
 }
 
 std::optional<std::int64_t> call_target(std::uint64_t call, const std::uint8_t* bytes) {

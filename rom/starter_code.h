@@ -41,6 +41,11 @@ std::uint32_t little_endian_word(const std::uint8_t* bytes);
 // The two bytes as a halfword, low byte first.
 std::uint16_t little_endian_halfword(const std::uint8_t* bytes);
 
+// The file offset that a bus address names, if `length` bytes from there lie inside the file and
+// inside what the bus maps.
+std::optional<std::uint32_t> place_named_by(std::uint32_t word, std::uint64_t file_size,
+                                            std::uint64_t length);
+
 // The table that a word names, if it lies inside a file of this size with room for all six bytes.
 std::optional<std::uint32_t> table_named_by(std::uint32_t word, std::uint64_t file_size);
 

@@ -70,8 +70,8 @@ TEST_F(Changes, WriteEveryChosenPlaceAndNothingElse) {
     const std::pair<std::uint32_t, std::vector<std::uint8_t>> written[] = {
         {ruby_table, {1, 0, 4, 0, 7, 0}},
         {ruby_level, {42}},
-        // movs r1, #255; adds r1, #45: 300 in the form that holds any species to 510.
-        {ruby_battle, {0xFF, 0x21, 0x2D, 0x31}},
+        // movs r1, #150; lsls r1, r1, #1: 300 in the game's own form.
+        {ruby_battle, {0x96, 0x21, 0x49, 0x00}},
         {ruby_battle + 14, {7}},
     };
     for (const auto& [offset, bytes] : written) {
@@ -147,6 +147,51 @@ TEST_F(Changes, AListIsWrittenOnlyIntoTheRomItWasMadeFor) {
     const std::vector<std::uint8_t> other = testing::read_bytes(rom);
     EXPECT_EQ(apply_changes(rom, list).failure(), Failure::rom_changed);
     EXPECT_TRUE(testing::read_bytes(rom) == other);
+}
+
+// Another program may write the same ROM between its read and a save (kestrivo-cli beside the
+// window, or between the CLI's own read and write): changes made against the bytes read then
+// would mix with the new ones, so nothing is written.
+TEST_F(Changes, AListIsWrittenOnlyWhileEveryPlaceHoldsWhatItHeldWhenRead) {
+    struct Case {
+        const char* what;
+        std::uint64_t at;  // 0: nothing changes
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<std::uint64_t> parties = testing::place_retail_rival(
+        rom, "AXVE", testing::ruby_1_0.trainer_table, testing::ruby_1_0.evolution_table, 0x300000);
+    const Case cases[] = {
+        {"unchanged", 0, {}},
+        {"the starters", ruby_table, {1, 0, 4, 0, 7, 0}},
+        {"the level", ruby_level, {9}},
+        {"the first battle's opponent", ruby_battle, {0x90, 0x21, 0x49, 0x00}},
+        {"the first battle's level", ruby_battle + 14, {9}},
+        {"a party of the rival", parties[7], {0x05, 0x00}},
+    };
+    const std::vector<std::uint8_t> pristine = testing::read_bytes(rom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::write_bytes(rom, pristine);
+        // As the CLI does: one handle identifies, makes the list and writes it.
+        Result<File> file = open_for_writing(rom);
+        ASSERT_TRUE(file.ok());
+        Result<Identity> found = identify(*file);
+        ASSERT_TRUE(found.ok());
+        ASSERT_EQ(found->rival.places.size(), 24u);
+        Result<ChangeList> list = make_changes_with_rival(*file, *found, {classic, 42, {}, {}});
+        ASSERT_TRUE(list.ok());
+        if (c.at != 0) testing::poke(rom, c.at, c.bytes);
+        const std::vector<std::uint8_t> before = testing::read_bytes(rom);
+        const Status written = write_list(*file, *list);
+        ASSERT_TRUE(file->close().ok());
+        if (c.at == 0) {
+            EXPECT_TRUE(written.ok());
+            EXPECT_EQ(testing::read_bytes(rom)[ruby_table + 2], 4);
+            continue;
+        }
+        EXPECT_EQ(written.failure(), Failure::rom_changed);
+        EXPECT_TRUE(testing::read_bytes(rom) == before);
+    }
 }
 
 TEST_F(Changes, AChangePastTheEndIsRefusedWholeAndTheFileKeepsItsSize) {
@@ -229,11 +274,12 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
 
         const Identity before = *identify_rom(rom);
         ASSERT_EQ(before.rival.places.size(), 24u);
+        Identity shown = before;
         for (const std::array<std::uint16_t, 3>& starters :
              {std::array<std::uint16_t, 3>{1, 4, 7}, std::array<std::uint16_t, 3>{4, 7, 1}}) {
             Result<File> file = File::open(rom, OpenMode::read_only);
             ASSERT_TRUE(file.ok());
-            Result<ChangeList> list = make_changes_with_rival(*file, before, {starters, {}, {}, {}});
+            Result<ChangeList> list = make_changes_with_rival(*file, shown, {starters, {}, {}, {}});
             ASSERT_TRUE(file->close().ok());
             ASSERT_TRUE(list.ok());
             ASSERT_TRUE(apply_changes(rom, *list).ok());
@@ -241,6 +287,7 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
             const std::vector<std::uint8_t> bytes = testing::read_bytes(rom);
             const Identity after = *identify_rom(rom);
             EXPECT_TRUE(after == before);
+            shown = after;
             for (const RivalPlace& place : after.rival.places) {
                 // Squirtle (7) has no evolution here: its one form stands for both.
                 const std::uint16_t first =
@@ -252,6 +299,50 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
             }
         }
         EXPECT_EQ(rival.size(), 24u);
+    }
+}
+
+// A hack may put a rival party's last member on another place of a save: writing the party would
+// change that place behind the user's back. Each case gives the table the species that the
+// party's bytes read as, so that the party carries the expected line.
+TEST_F(Changes, ARivalPartyOnAnotherPlaceIsLeftAloneAndThatPlaceGetsWhatWasChosen) {
+    struct Case {
+        const char* what;
+        std::uint32_t species_at;
+        std::vector<std::uint8_t> table;
+    };
+    const Case cases[] = {
+        {"on the starter table's third slot", ruby_table + 4, {0x15, 0x01, 0x18, 0x01, 0x18, 0x01}},
+        {"on the level and its instruction", ruby_level, {0x15, 0x01, 0x05, 0x21, 0x1B, 0x01}},
+        {"on the first battle's code", ruby_battle, {0x15, 0x01, 0x8F, 0x21, 0x1B, 0x01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        testing::poke(rom, ruby_table, c.table);
+        testing::place_retail_rival(rom, "AXVE", testing::ruby_1_0.trainer_table,
+                                    testing::ruby_1_0.evolution_table, 0x300000);
+        // Brendan's first party against the player's first slot: one member, ending there.
+        testing::place_trainer(rom, testing::ruby_1_0.trainer_table, 523, 0, 1, c.species_at - 4);
+        const Identity found = identity();
+        EXPECT_TRUE(std::none_of(found.rival.places.begin(), found.rival.places.end(),
+                                 [](const RivalPlace& place) { return place.trainer == 523; }));
+        EXPECT_TRUE(std::count(found.rival.left_alone.begin(), found.rival.left_alone.end(),
+                               RivalLeftAlone{"Route 103", 523, false, 0,
+                                              RivalProblem::on_other_place}) == 1);
+
+        Result<File> file = File::open(rom, OpenMode::read_only);
+        ASSERT_TRUE(file.ok());
+        Result<ChangeList> list = make_changes_with_rival(*file, found, {classic, {}, {}, {}});
+        ASSERT_TRUE(file->close().ok());
+        ASSERT_TRUE(list.ok());
+        ASSERT_TRUE(apply_changes(rom, *list).ok());
+        const std::vector<std::uint8_t> after = testing::read_bytes(rom);
+        EXPECT_EQ(std::vector(after.begin() + ruby_table, after.begin() + ruby_table + 6),
+                  (std::vector<std::uint8_t>{1, 0, 4, 0, 7, 0}));
+        EXPECT_EQ(after[ruby_level], 5);
+        EXPECT_EQ(std::vector(after.begin() + ruby_battle, after.begin() + ruby_battle + 4),
+                  (std::vector<std::uint8_t>{0x8F, 0x21, 0x49, 0x00}));
     }
 }
 

@@ -85,7 +85,7 @@ class FaultMatrix : public ::testing::Test {
         written = pristine;
         std::copy(chosen.begin(), chosen.end(), written.begin() + ruby_table);
         written[ruby_level] = 42;
-        const std::vector<std::uint8_t> zigzagoon{0xFF, 0x21, 0x21, 0x31};
+        const std::vector<std::uint8_t> zigzagoon{0x90, 0x21, 0x49, 0x00};
         std::copy(zigzagoon.begin(), zigzagoon.end(), written.begin() + ruby_battle);
         written[ruby_battle + 14] = 3;
     }
@@ -232,15 +232,26 @@ TEST_F(FaultMatrix, AWriteCutShortPutsEveryOldByteBackOrSaysWhatHappened) {
         EXPECT_TRUE(testing::read_bytes(rom) == pristine);
     }
 
-    // The old bytes cannot go back either: the user must not be told that nothing was saved.
-    make_rom();
-    faulty.fail({Call::write, 1, true});
-    faulty.fail_also({Call::write, 2});
-    EXPECT_EQ(save(rom), Failure::partly_written);
+    // The restore fails too. Where the failed write had put half its bytes in, the user must not
+    // be told that nothing was saved; where it had put none in (a full disk), the file is as it
+    // was and nothing else may be claimed.
     std::vector<std::uint8_t> half = pristine;
     std::copy_n(chosen.begin(), 3, half.begin() + ruby_table);
-    EXPECT_TRUE(testing::read_bytes(rom) == half);
-    EXPECT_EQ(faulty.open_files(), 0u);
+    struct Case {
+        bool cut_short;
+        Failure outcome;
+        const std::vector<std::uint8_t>& file;
+    };
+    for (const Case& c : {Case{true, Failure::partly_written, half},
+                          Case{false, Failure::write_failed, pristine}}) {
+        SCOPED_TRACE(c.cut_short);
+        make_rom();
+        faulty.fail({Call::write, 1, c.cut_short});
+        faulty.fail_also({Call::write, 2});
+        EXPECT_EQ(save(rom), c.outcome);
+        EXPECT_TRUE(testing::read_bytes(rom) == c.file);
+        EXPECT_EQ(faulty.open_files(), 0u);
+    }
 }
 
 TEST_F(FaultMatrix, AReadOnlyRomIsReadButNeverWritten) {

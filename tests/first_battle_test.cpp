@@ -15,17 +15,18 @@ using testing::TempDir;
 constexpr std::uint64_t mib = 1024 * 1024;
 constexpr std::uint64_t block = 256 * 1024;  // the search reads the file in blocks of this size
 
-TEST(FirstBattle, SpeciesAreReadFromEitherFormAndWrittenInTheOneThatHoldsThemAll) {
-    // Retail: movs r1, #143; lsls r1, r1, #1 gives Poochyena, 286.
+TEST(FirstBattle, SpeciesAreReadFromEitherFormAndWrittenInTheGamesFormWhereTheyFit) {
+    // Retail: movs r1, #143; lsls r1, r1, #1 gives Poochyena, 286, and 286 is written so again.
     EXPECT_EQ(first_battle_species(testing::first_battle_bytes(143, 2)), 286);
     struct Case {
         std::uint16_t species;
         std::array<std::uint8_t, 4> bytes;
     };
     const Case cases[] = {
-        {0, {0x00, 0x21, 0x00, 0x31}},   {1, {0x01, 0x21, 0x00, 0x31}},
-        {255, {0xFF, 0x21, 0x00, 0x31}}, {256, {0xFF, 0x21, 0x01, 0x31}},
-        {286, {0xFF, 0x21, 0x1F, 0x31}}, {510, {0xFF, 0x21, 0xFF, 0x31}},
+        {0, {0x00, 0x21, 0x49, 0x00}},   {1, {0x01, 0x21, 0x00, 0x31}},
+        {255, {0xFF, 0x21, 0x00, 0x31}}, {256, {0x80, 0x21, 0x49, 0x00}},
+        {257, {0xFF, 0x21, 0x02, 0x31}}, {286, {0x8F, 0x21, 0x49, 0x00}},
+        {509, {0xFF, 0x21, 0xFE, 0x31}}, {510, {0xFF, 0x21, 0x49, 0x00}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.species);

@@ -174,6 +174,10 @@ TEST(RivalForms, TheSecondFormIsTheTargetOfTheFirstEvolutionEntry) {
     // Mudkip's row is the last that fits in the file.
     const std::uint32_t near_end = static_cast<std::uint32_t>(rom_size - 8 - mudkip * 40);
     testing::place_evolution(file, near_end, mudkip, marshtomp);
+    // The last species of the games' table evolves here, and bytes past the table look like rows.
+    testing::place_evolution(file, evolution_table, 411, 23);
+    testing::place_evolution(file, evolution_table, 412, 23);
+    testing::place_evolution(file, evolution_table, 500, 23);
 
     struct Case {
         const char* what;
@@ -188,6 +192,9 @@ TEST(RivalForms, TheSecondFormIsTheTargetOfTheFirstEvolutionEntry) {
         {"the first entry ends the file", near_end, mudkip, marshtomp},
         {"the first entry past the end of the file", near_end + 1, mudkip, mudkip},
         {"the highest species' row past the end", evolution_table, 0xFFFF, 0xFFFF},
+        {"the games' last species has its row", evolution_table, 411, 23},
+        {"the first value past the games' species has none", evolution_table, 412, 412},
+        {"nor has a value further on", evolution_table, 500, 500},
     };
     Result<File> rom = File::open(file, OpenMode::read_only);
     ASSERT_TRUE(rom.ok());

@@ -87,6 +87,29 @@ TEST(SlotRule, EveryStorableSpeciesValueSelectsAPositionThatStoresItAgain) {
     }
 }
 
+TEST(SlotRule, ListPositionsAreTheSpeciesValuesBut256) {
+    struct Case {
+        std::size_t position;
+        std::uint16_t species;
+    };
+    for (const Case& c :
+         {Case{0, 0}, Case{255, 255}, Case{256, 257}, Case{509, 510}, Case{510, 511}}) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(species_of_position(c.position), c.species);
+        EXPECT_EQ(position_of_species(c.species), c.position);
+    }
+    EXPECT_EQ(species_of_position(511), std::nullopt);
+    EXPECT_EQ(position_of_species(256), std::nullopt);
+    EXPECT_EQ(position_of_species(512), std::nullopt);
+    // The same rule as the slot bytes that the window writes for a position.
+    for (std::int16_t position = 0; position <= 510; ++position) {
+        const SlotTexts texts = texts_from_position(position);
+        const auto value = static_cast<std::uint16_t>(*parse_byte_text(texts.low) |
+                                                      *parse_byte_text(texts.high) << 8);
+        ASSERT_EQ(species_of_position(static_cast<std::size_t>(position)), value) << position;
+    }
+}
+
 TEST(SlotRule, SpeciesValue256HasNoPositionOfItsOwn) {
     // Stored as 00 01 it selects position 255, which is then stored as 255.
     std::optional<std::int16_t> position = position_from_texts("0", "1");

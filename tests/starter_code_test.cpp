@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -255,6 +257,82 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
                                             {}}));
         // The header, a few words of code, and the rival's trainers: no search.
         EXPECT_LE(counted.bytes_read, 2048u);
+    }
+}
+
+// A known build is confirmed by its functions' bytes as well as their words; where the starter
+// function is gone, the known release's table stands only while the build's own word names it,
+// since that word is what the game reads.
+TEST(StarterCode, AKnownBuildsTableStandsOnlyWhereItsOwnWordNamesIt) {
+    auto poke_word = [](const std::filesystem::path& file, std::uint64_t at, std::uint32_t word) {
+        testing::poke(
+            file, at,
+            {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+             static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)});
+    };
+    constexpr std::uint64_t ruby_word = ruby_function + starter_function.size();
+    constexpr std::uint32_t elsewhere = cartridge_base + 0xF00000;
+    using Edit = std::function<void(const std::filesystem::path&)>;
+    const Edit one_byte_changed = [](const auto& file) {
+        testing::poke(file, ruby_function + 3, {0x05});
+    };
+    struct Case {
+        const char* what;
+        std::uint8_t version;
+        Edit edit;
+        std::optional<std::uint32_t> table;
+        bool trainers = true;  // the trainer table is still found
+    };
+    const Case cases[] = {
+        {"the retail code", 0, [](const auto&) {}, ruby_table},
+        {"the function changed, its word naming the table", 0, one_byte_changed, ruby_table},
+        {"the function changed, its word naming another place", 0,
+         [&](const auto& file) {
+             one_byte_changed(file);
+             poke_word(file, ruby_word, elsewhere);
+         },
+         std::nullopt},
+        {"the function's intact word names another place: the game reads that", 0,
+         [&](const auto& file) { poke_word(file, ruby_word, elsewhere); }, 0xF00000},
+        {"no code at all, only the word", 0,
+         [&](const auto& file) {
+             testing::poke(file, ruby_function, std::vector<std::uint8_t>(24));
+             testing::poke(file, 0x8219A, std::vector<std::uint8_t>(16));
+         },
+         ruby_table},
+        {"no code and no word", 0,
+         [&](const auto& file) {
+             testing::poke(file, ruby_function, std::vector<std::uint8_t>(28));
+         },
+         std::nullopt},
+        {"Ruby 1.1's word, at its own place", 1,
+         [&](const auto& file) {
+             testing::poke(file, ruby_function, std::vector<std::uint8_t>(28));
+             poke_word(file, 0x109E88, cartridge_base + 0x3F76E0);
+         },
+         0x3F76E0},
+        {"the trainer function changed by one byte", 0,
+         [](const auto& file) { testing::poke(file, testing::ruby_1_0.trainer_function + 2, {7}); },
+         ruby_table, false},
+    };
+    TempDir dir;
+    const std::filesystem::path file = dir / "rom.gba";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::make_rom(file, "POKEMON RUBY", "AXVE", c.version);
+        testing::place_retail_code(file, testing::ruby_1_0);
+        c.edit(file);
+        Result<Identity> identity = identify_rom(file);
+        ASSERT_TRUE(identity.ok());
+        EXPECT_EQ(identity->places.table_offset, c.table);
+        EXPECT_EQ(identity->places.trainer_table.has_value(), c.trainers);
+        if (c.table) continue;
+        EXPECT_EQ(no_table(identity->places), Failure::table_not_named);
+        Result<File> rom = File::open(file, OpenMode::read_only);
+        ASSERT_TRUE(rom.ok());
+        EXPECT_EQ(read_values(*rom, identity->places).failure(), Failure::table_not_named);
+        EXPECT_EQ(make_changes(*identity, {{1, 4, 7}, {}, {}, {}}).failure(),
+                  Failure::table_not_named);
     }
 }
 

@@ -224,6 +224,15 @@ std::vector<std::uint64_t> make_kanto_rom(const std::filesystem::path& file,
                               build.parties);
 }
 
+void place_table_word(const std::filesystem::path& file, std::uint8_t version,
+                      std::uint32_t table) {
+    const std::uint64_t at = version == 0 ? 0x109E68 : 0x109E88;
+    const std::uint32_t word = 0x08000000 + table;
+    poke(file, at,
+         {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+          static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)});
+}
+
 void poke(const std::filesystem::path& file, std::uint64_t offset,
           const std::vector<std::uint8_t>& bytes) {
     std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);

@@ -40,6 +40,11 @@ void make_rom(const std::filesystem::path& file, std::string_view title, std::st
 void place_starter_code(const std::filesystem::path& file, std::uint64_t function,
                         std::uint32_t table);
 
+// Puts only the word that an English Ruby or Sapphire build of this revision keeps after its
+// starter function, naming `table`: without the function, the known table stands only where
+// that word names it.
+void place_table_word(const std::filesystem::path& file, std::uint8_t version, std::uint32_t table);
+
 // The bytes of the call that gives the starter's level, for a `bl` at `call` to `function`.
 std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t function,
                                            std::uint8_t level);

@@ -11,13 +11,14 @@ std::optional<std::uint8_t> parse_level_text(std::string_view text) {
 }
 
 std::optional<int> opponent_position(std::uint16_t species) {
-    if (species < 256) return species;
-    if (species == 256) return std::nullopt;
-    return species - 1;
+    const std::optional<std::size_t> position = rom::position_of_species(species);
+    if (!position) return std::nullopt;
+    return static_cast<int>(*position);
 }
 
 std::uint16_t opponent_species(int position) {
-    return static_cast<std::uint16_t>(position < 256 ? position : position + 1);
+    // A position past the list's last value is past the first battle's too: the save refuses it.
+    return rom::species_of_position(static_cast<std::size_t>(position)).value_or(UINT16_MAX);
 }
 
 TableTexts table_texts(const std::array<std::uint16_t, rom::starter_count>& starters) {
@@ -31,7 +32,7 @@ TableTexts table_texts(const std::array<std::uint16_t, rom::starter_count>& star
 
 rom::Result<rom::StarterValues> read_starters(const std::filesystem::path& rom,
                                               const rom::Places& places) {
-    if (!rom::starter_offsets(places)) return rom::Failure::no_table_offset;
+    if (!rom::starter_offsets(places)) return rom::no_table(places);
     rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
     if (!file) return file.failure();
     rom::Result<rom::StarterValues> values = rom::read_values(*file, places);
@@ -43,7 +44,7 @@ rom::Result<rom::StarterValues> read_starters(const std::filesystem::path& rom,
 
 rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity& shown,
                            const ChosenTexts& chosen, bool rival) {
-    if (!rom::starter_offsets(shown.places)) return rom::Failure::no_table_offset;
+    if (!rom::starter_offsets(shown.places)) return rom::no_table(shown.places);
     rom::StarterValues values;
     for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
         const std::optional<std::uint8_t> low = rom::parse_byte_text(chosen.table[2 * slot]);

@@ -20,9 +20,10 @@ using TableTexts = std::array<std::string, 6>;
 // A level as a whole number from 1 to 100, the levels the game knows; none for any other text.
 std::optional<std::uint8_t> parse_level_text(std::string_view text);
 
-// The first battle's species list shows the same names as the starters' lists: position k is
-// value k up to 255 and k + 1 from 256 on, so 256 has no position.
+// The first battle's species list shows the same names as the starters' lists, with the same
+// positions (rom::position_of_species), so 256 has no position.
 std::optional<int> opponent_position(std::uint16_t species);
+// The species of a position from 0 on; past the last position, one the save refuses.
 std::uint16_t opponent_species(int position);
 
 // The starter table's three species values as byte texts.

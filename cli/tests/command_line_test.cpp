@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "faulty_file_system.h"
 #include "patch_reader.h"
+#include "rom/rival.h"
 #include "rom/starter_code.h"
 #include "test_support.h"
 
@@ -40,6 +41,7 @@ class CommandLine : public ::testing::Test {
     void SetUp() override {
         kestrivo::testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
         kestrivo::testing::poke(rom, ruby_table, hoenn_starters);
+        kestrivo::testing::place_table_word(rom, 0, ruby_table);
         kestrivo::testing::make_rom(unknown, "POKEMON PINB", "BPPE", 0, 1024 * 1024);
         rom_bytes = kestrivo::testing::read_bytes(rom);
         unknown_bytes = kestrivo::testing::read_bytes(unknown);
@@ -141,7 +143,7 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
          "Der erste Gegner muss ein Pokémon von 0 bis 510 sein."},
         {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent-level", "0"},
          usage_error,
-         "Das Level muss zwischen 1 und 100 liegen."},
+         "--opponent-level „0“: Das Level muss zwischen 1 und 100 liegen."},
         {{"set", "{dir}/level.gba", "1", "2", "3", "--opponent"},
          usage_error,
          "Nach --opponent fehlt das Pokémon."},
@@ -165,13 +167,13 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
         {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", ""}, usage_error, ".ips oder .bps"},
         {{"set", "{dir}/level.gba", "1", "2", "3", "--level", "0"},
          usage_error,
-         "Das Level muss zwischen 1 und 100 liegen."},
+         "--level „0“: Das Level muss zwischen 1 und 100 liegen."},
         {{"set", "{dir}/level.gba", "1", "2", "3", "--level", "101"},
          usage_error,
-         "Das Level muss zwischen 1 und 100 liegen."},
+         "--level „101“: Das Level muss zwischen 1 und 100 liegen."},
         {{"set", "{dir}/level.gba", "1", "2", "3", "--level", "5.0"},
          usage_error,
-         "Das Level muss zwischen 1 und 100 liegen."},
+         "--level „5.0“: Das Level muss zwischen 1 und 100 liegen."},
         {{"set", "{dir}/level.gba", "1", "2", "3", "--level"},
          usage_error,
          "Nach --level fehlt die Zahl."},
@@ -304,7 +306,12 @@ TEST_F(CommandLine, SetWritesTheSixBytesAndNothingElse) {
     const Outcome outcome =
         run({"set", "{dir}/rom.gba", "évoli", "BISASAM", "65535", "--species", "{dir}/names.ini"});
     EXPECT_EQ(outcome.status, done) << outcome.err;
-    EXPECT_EQ(outcome.out + outcome.err, "");
+    // Only that this ROM has no rival to follow.
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("Die Teams des Rivalen wurden in dieser ROM nicht gefunden"),
+              std::string::npos)
+        << outcome.err;
     std::vector<std::uint8_t> expected = rom_bytes;
     const std::uint8_t table[] = {2, 0, 1, 0, 0xFF, 0xFF};
     std::copy(std::begin(table), std::end(table), expected.begin() + ruby_table);
@@ -330,7 +337,7 @@ TEST_F(CommandLine, SetWritesTheFirstBattleOnlyWhereAsked) {
     std::vector<std::uint8_t> expected = leveled_bytes;
     const std::uint8_t table[] = {1, 0, 4, 0, 7, 0};
     std::copy(std::begin(table), std::end(table), expected.begin() + level_rom_table);
-    const std::uint8_t zigzagoon[] = {0xFF, 0x21, 0x21, 0x31};  // 255 + 33
+    const std::uint8_t zigzagoon[] = {0x90, 0x21, 0x49, 0x00};  // 144 * 2
     std::copy(std::begin(zigzagoon), std::end(zigzagoon), expected.begin() + level_rom_battle);
     EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
 
@@ -359,16 +366,18 @@ TEST_F(CommandLine, TheRivalFollowsTheStartersUnlessKept) {
     for (const char* line :
          {"Rivale Route 103: 280 Torchic, Level 5, Brendan, Trainer 523, gegen Starter 1\n",
           "Rivale Route 110: 278 Grovyle, Level 20, Maike, Trainer 530, gegen Starter 3\n",
-          "Rivale Route 103: Maike, Trainer 529, gegen Starter 3; bleibt, wie es ist: Das letzte "
-          "Pokémon des Teams ist nicht der erwartete Starter; die ROM wurde hier verändert.\n"}) {
+          "Rivale Route 103: Maike, Trainer 529, gegen Starter 3; bleibt, wie es ist: Das Team "
+          "trägt nicht die Linie eines Starters, die hier zu erwarten ist.\n"}) {
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << outcome.out;
     }
     outcome = run({"show", "--json", "{dir}/rival.gba"});
     const nlohmann::ordered_json shown = nlohmann::ordered_json::parse(outcome.out)[0]["rival"];
     ASSERT_EQ(shown.size(), 24u);
     EXPECT_EQ(shown[0], nlohmann::ordered_json::parse(
-                            R"({"battle": "Route 103", "trainer": 523, "value": 280,
-                                "name": "Torchic", "level": 5})"));
+                            R"({"battle": "Route 103", "trainer": 523, "trainer_name": "Brendan",
+                                "player_slot": 1, "value": 280, "name": "Torchic", "level": 5})"));
+    EXPECT_EQ(shown[5]["trainer_name"], "Maike");
+    EXPECT_EQ(shown[5]["player_slot"], 3);
     EXPECT_EQ(shown[5]["value"], nullptr);
     EXPECT_NE(shown[5]["reason"], nullptr);
 
@@ -422,7 +431,8 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
     ASSERT_EQ(shown["rival"].size(), 27u);
     EXPECT_EQ(shown["rival"][26], nlohmann::ordered_json::parse(
                                       R"({"battle": "Pokémon-Liga, Revanche", "trainer": 739,
-                                          "value": 9, "name": "Blastoise", "level": 75})"));
+                                          "trainer_name": null, "player_slot": 3, "value": 9,
+                                          "name": "Blastoise", "level": 75})"));
 
     // Pikachu, Chikorita, Cyndaquil at level 7: each ball, the rival's species of the ball it
     // beats, the level, and the rival's parties (none of the new species evolves in this ROM).
@@ -461,6 +471,93 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
         EXPECT_EQ(applied, followed);
     }
     EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+}
+
+// The help promises that the rival follows: where a party cannot, set says which and why, in
+// words that blame nobody, and still writes the starters.
+TEST_F(CommandLine, SetSaysWhichOfTheRivalsPartiesStayAndWhy) {
+    const std::filesystem::path file = dir / "rival.gba";
+    kestrivo::testing::make_rom(file, "POKEMON RUBY", "AXVE", 0, 16 * 1024 * 1024);
+    kestrivo::testing::place_retail_code(file, kestrivo::testing::ruby_1_0);
+    kestrivo::testing::poke(file, ruby_table, hoenn_starters);
+    kestrivo::testing::place_retail_rival(file, "AXVE", 0x1F04FC, 0x203B68, 0x300000);
+    const std::string stays =
+        "Das Team trägt nicht die Linie eines Starters, die hier zu "
+        "erwarten ist.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::size_t lines;  // on stderr
+        std::string first;  // the first line's text after the ROM's name
+    };
+    const Case cases[] = {
+        {"the rival kept", {"set", "{dir}/rival.gba", "1", "4", "7", "--keep-rival"}, 0, ""},
+        {"a set after the rival was kept",
+         {"set", "{dir}/rival.gba", "4", "7", "1"},
+         24,
+         "Das Team des Rivalen (Route 103, Brendan, Trainer 523, gegen Starter 1) bleibt, wie es "
+         "ist: " +
+             stays},
+        {"the same into a patch",
+         {"set", "{dir}/rival.gba", "4", "7", "1", "--patch", "{dir}/rival.ips"},
+         24,
+         "Das Team des Rivalen (Route 103, Brendan, Trainer 523, gegen Starter 1) bleibt, wie es "
+         "ist: " +
+             stays},
+        {"no trainer table",
+         {"set", "{dir}/level.gba", "1", "4", "7"},
+         1,
+         "Die Teams des Rivalen wurden in dieser ROM nicht gefunden; sie bleiben, wie sie sind."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, done) << outcome.err;
+        EXPECT_EQ(
+            static_cast<std::size_t>(std::count(outcome.err.begin(), outcome.err.end(), '\n')),
+            c.lines)
+            << outcome.err;
+        if (c.lines == 0) continue;
+        const std::string name = c.arguments[1].substr(c.arguments[1].find('/') + 1);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')),
+                  "kestrivo-cli: " + (dir / name).string() + ": " + c.first);
+    }
+}
+
+// A name far down a long species list: the starter table holds positions up to 510, the first
+// battle's code up to 509.
+TEST_F(CommandLine, ANameWhosePositionThePlaceCannotHoldSaysWhichPlace) {
+    std::string names;
+    for (int k = 0; k < 600; ++k) names.append("N").append(std::to_string(k)).append("\r\n");
+    kestrivo::testing::write_text(dir / "long.ini", names);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"N510", "1", "2"}, done, ""},
+        {{"N520", "1", "2"},
+         usage_error,
+         "„N520“ steht an Platz 520 der Liste; die Starter-Tabelle nimmt nur die Plätze bis 510."},
+        {{"1", "2", "3", "--opponent", "N509"}, done, ""},
+        {{"1", "2", "3", "--opponent", "N510"},
+         usage_error,
+         "„N510“ steht an Platz 510 der Liste; der erste Gegner nimmt nur die Plätze bis 509."},
+        {{"1", "2", "3", "--opponent", "N520"},
+         usage_error,
+         "„N520“ steht an Platz 520 der Liste; der erste Gegner nimmt nur die Plätze bis 509."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"set", "{dir}/level.gba"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        arguments.insert(arguments.end(), {"--species", "{dir}/long.ini", "--keep-rival"});
+        SCOPED_TRACE(arguments[2] + " " + arguments.back());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        if (c.message.empty()) continue;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
 }
 
 TEST_F(CommandLine, AFileShorterThanAHeaderIsSaidToBeNoRom) {
@@ -535,6 +632,32 @@ TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
             << outcome.err;
         EXPECT_NE(outcome.err.find("BPS-Patch"), std::string::npos) << outcome.err;
         expect_nothing_written({"hack.gba"});
+        // With the rival's 24 parties past 16 MiB as well: how many, and the first three.
+        std::filesystem::resize_file(dir / "hack.gba", 0x1400000);
+        kestrivo::testing::RetailBuild moved{0x1000, c.table,  0x2000,  0x3000,
+                                             0x5000, 0x100000, 0x200000};
+        kestrivo::testing::place_retail_code(dir / "hack.gba", moved);
+        kestrivo::testing::poke(dir / "hack.gba", c.table, hoenn_starters);
+        std::vector<std::uint8_t> code(rom::evolution_function.begin(),
+                                       rom::evolution_function.end());
+        for (int shift = 0; shift < 32; shift += 8) {
+            code.push_back(static_cast<std::uint8_t>((0x08200000u) >> shift));
+        }
+        kestrivo::testing::poke(dir / "hack.gba", 0x6000, code);
+        const std::vector<std::uint64_t> parties = kestrivo::testing::place_retail_rival(
+            dir / "hack.gba", "AXVD", 0x100000, 0x200000, 0x1300000);
+        const Outcome many =
+            run({"set", "{dir}/hack.gba", "1", "4", "7", "--patch", "{dir}/s.ips"});
+        EXPECT_EQ(many.status, usage_error);
+        EXPECT_NE(many.err.find("Ein IPS-Patch kann 25 Stellen nicht beschreiben, darunter die "
+                                "Starter-Tabelle bei " +
+                                hex(c.table) + ", ein Team des Rivalen bei " +
+                                hex(static_cast<std::uint32_t>(parties[0])) +
+                                " und ein Team des Rivalen bei " +
+                                hex(static_cast<std::uint32_t>(parties[1])) + ": IPS reicht"),
+                  std::string::npos)
+            << many.err;
+        EXPECT_EQ(std::count(many.err.begin(), many.err.end(), '\n'), 1) << many.err;
         EXPECT_EQ(run({"set", "{dir}/hack.gba", "1", "2", "3", "--patch", "{dir}/s.bps"}).status,
                   done);
         std::filesystem::remove(dir / "s.bps");

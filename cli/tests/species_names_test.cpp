@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace kestrivo::rom {
@@ -100,7 +101,8 @@ TEST(LookUpSpecies, AnUnknownNameGetsTheThreeClosestNamesEachOnce) {
         {"flabebe",
          "Flab\xC3\xA9"
          "b\xC3\xA9"},  // é is one letter off, not two bytes
-        {"??", "?"},
+        // The list's placeholder for an unused value is no name to offer.
+        {"??", "Mudkip"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,13 +112,14 @@ TEST(LookUpSpecies, AnUnknownNameGetsTheThreeClosestNamesEachOnce) {
         ASSERT_EQ(closest.size(), 3u);
         EXPECT_EQ(closest[0], c.closest);
         EXPECT_EQ(std::set<std::string>(closest.begin(), closest.end()).size(), 3u);
+        EXPECT_EQ(std::count(closest.begin(), closest.end(), "?"), 0);
     }
     EXPECT_TRUE(std::get<UnknownName>(look_up_species({}, "Treecko")).closest.empty());
     // A text far longer than any name gets no hint, rather than minutes of comparisons.
     EXPECT_TRUE(std::get<UnknownName>(look_up_species(names, std::string(100000, 'x'))).closest.empty());
 }
 
-TEST(NameOfValue, SelectsWhatTheWindowsListSelects) {
+TEST(NameOfValue, IsTheNameAtTheValuesListPosition) {
     struct Case {
         std::uint16_t value;
         std::optional<std::string> name;
@@ -124,7 +127,7 @@ TEST(NameOfValue, SelectsWhatTheWindowsListSelects) {
     const Case cases[] = {
         {0, "n0"},
         {255, "n255"},
-        {256, "n255"},  // low 0, high 1: the window's list selects position 255
+        {256, std::nullopt},  // no position: it is not species 255
         {257, "n256"},
         {511, "n510"},
         {512, std::nullopt},  // high byte 2: nothing selected

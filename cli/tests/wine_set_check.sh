@@ -13,10 +13,12 @@ rm -rf "$work"
 mkdir -p "$work/Pokémon ポケモン"
 rom="$work/Pokémon ポケモン/rubin.gba"
 
-# A sparse 16 MiB image: the header, and the retail starters at the table of Ruby 1.0.
+# A sparse 16 MiB image: the header, the retail starters at the table of Ruby 1.0, and the word
+# after the build's starter function that names that table.
 truncate -s 16M "$rom"
 printf 'POKEMON RUBYAXVE' | dd of="$rom" bs=1 seek=$((0xA0)) conv=notrunc status=none
 printf '\025\001\030\001\033\001' | dd of="$rom" bs=1 seek=$((0x3F76C4)) conv=notrunc status=none
+printf '\304\166\077\010' | dd of="$rom" bs=1 seek=$((0x109E68)) conv=notrunc status=none
 cp "$rom" "$work/before.gba"
 
 # Names, in any case, from the pokemon.ini beside the program; and a value as a number.

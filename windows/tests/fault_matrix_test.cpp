@@ -199,11 +199,14 @@ TEST_F(FaultMatrix, SaveThatFailsSaysSoAndWritesAllSixBytesOrNone) {
     ASSERT_EQ(testing::read_bytes(ruby), saved);
 
     // After the written file is closed, the window identifies it anew for the next save; a fault
-    // there leaves the save done.
+    // there leaves the save done. Each save starts from the ROM as opened: one whose bytes were
+    // put back behind the window's back would not be written at all.
     bool saved_and_closed = false;
     for (const Fault& fault : calls) {
         SCOPED_TRACE(testing::describe(fault));
         testing::write_bytes(ruby, before);
+        open(ruby);
+        list(1)->set_position(4);
         warnings->texts.clear();
         {
             FaultyFileSystem faulty;
@@ -251,6 +254,7 @@ TEST_F(FaultMatrix, SaveIntoARomThatChangedOnDiskSaysWhyAndChangesNothing) {
         SCOPED_TRACE(c.what);
         testing::make_rom(ruby, "POKEMON RUBY", "AXVE", 0, 0x400000);
         testing::poke(ruby, ruby_e_table, ruby_starters);
+        testing::place_table_word(ruby, 0, ruby_e_table);
         open(ruby);
         list(3)->set_position(7);
         c.change(ruby);

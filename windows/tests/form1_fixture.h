@@ -63,13 +63,17 @@ class Form1Test : public ::testing::Test {
             Form1Outside{std::move(scripted), std::move(recorded), species_file});
     }
 
-    // A sparse ROM with the header fields and, if given, the six table bytes.
+    // A sparse ROM with the header fields and, if given, the six table bytes; an English Ruby or
+    // Sapphire also gets its build's word that names the table.
     std::filesystem::path rom(std::string_view name, std::string_view title, std::string_view code,
                               std::optional<std::uint64_t> table = {},
                               std::vector<std::uint8_t> bytes = {}, std::uint8_t version = 0) {
         const std::filesystem::path file = dir / name;
         testing::make_rom(file, title, code, version, 0x400000);
         if (table) testing::poke(file, *table, bytes);
+        if (table && (code == "AXVE" || code == "AXPE")) {
+            testing::place_table_word(file, version, static_cast<std::uint32_t>(*table));
+        }
         return file;
     }
 

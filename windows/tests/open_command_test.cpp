@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "form1_fixture.h"
+#include "rom/changes.h"
 #include "rom/file.h"
 
 namespace kestrivo::windows {
@@ -17,10 +18,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The platform's file calls, but a read at the given offset fails, or every open for writing does.
+// The platform's file calls, but a read at the given offset fails (after the first few there), or
+// every open for writing does.
 class FailingAtOffset final : public rom::FileSystem {
   public:
     std::optional<std::uint64_t> fail_read_at;
+    std::size_t reads_that_pass = 0;
     bool fail_open_for_writing = false;
 
     std::optional<Handle> open(const std::filesystem::path& path, rom::OpenMode mode) override {
@@ -29,7 +32,10 @@ class FailingAtOffset final : public rom::FileSystem {
     }
     std::optional<std::size_t> read(Handle file, std::uint64_t offset,
                                     std::span<std::uint8_t> out) override {
-        if (offset == fail_read_at) return std::nullopt;
+        if (offset == fail_read_at) {
+            if (reads_that_pass == 0) return std::nullopt;
+            --reads_that_pass;
+        }
         return native_.read(file, offset, out);
     }
     bool write(Handle file, std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
@@ -251,7 +257,7 @@ TEST_F(Form1Test, TheFirstBattleIsShownChangedAndSavedOnlyWhereChanged) {
     field("Text9")->setText(QStringLiteral("7"));
     action("save_rom")->trigger();
     EXPECT_TRUE(warnings->texts.isEmpty());
-    const std::uint8_t written[] = {0xFF, 0x21, 0xFF, 0x31};
+    const std::uint8_t written[] = {0xFF, 0x21, 0x49, 0x00};  // 255 * 2
     std::copy(std::begin(written), std::end(written), expected.begin() + battle);
     expected[battle + 14] = 7;
     EXPECT_EQ(testing::read_bytes(file), expected);
@@ -543,6 +549,58 @@ TEST_F(Form1Test, SaveWritesOnlyIntoTheRomThatIsShown) {
     }
 }
 
+// kestrivo-cli may set the starters of the ROM that the window shows. Saving what the window
+// shows would then put the old starters back beside the rival's new parties: nothing is written.
+TEST_F(Form1Test, SaveAfterTheRomWasChangedOutsideWritesNothingAndSaysSo) {
+    const QString changed = QStringLiteral(
+        "Die Datei wurde seit dem Lesen verändert; sie ist nicht mehr dieselbe ROM. Bitte die ROM "
+        "neu öffnen.\nEs wurde nichts gespeichert.");
+    // What `kestrivo-cli set ROM Bulbasaur Charmander Squirtle` does.
+    auto set_outside = [](const std::filesystem::path& file) {
+        const rom::Result<rom::Identity> identity = rom::identify_rom(file);
+        ASSERT_TRUE(identity.ok());
+        rom::Result<rom::File> handle = rom::File::open(file, rom::OpenMode::read_only);
+        ASSERT_TRUE(handle.ok());
+        const rom::Result<rom::ChangeList> list =
+            rom::make_changes_with_rival(*handle, *identity, {{1, 4, 7}, {}, {}, {}});
+        ASSERT_TRUE(handle->close().ok());
+        ASSERT_TRUE(list.ok());
+        ASSERT_TRUE(rom::apply_changes(file, *list).ok());
+    };
+    struct Case {
+        const char* what;
+        bool rival;  // "Rivale übernimmt die Starter" checked
+        std::function<void(const std::filesystem::path&)> change;
+    };
+    const Case cases[] = {
+        {"the starters and the rival set outside, saved with the rival", true, set_outside},
+        {"the same, saved without the rival", false, set_outside},
+        {"the level changed outside", true,
+         [](const auto& file) { testing::poke(file, 0x821A8, {9}); }},
+        {"the first battle changed outside", false,
+         [](const auto& file) { testing::poke(file, 0x0B8EC, {0x90}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings->texts.clear();
+        const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table,
+                              {0x15, 0x01, 0x18, 0x01, 0x1B, 0x01});
+        std::filesystem::resize_file(file, 0x1000000);
+        testing::place_retail_code(file, testing::ruby_1_0);
+        testing::place_retail_rival(file, "AXVE", 0x1F04FC, 0x203B68, 0x300000);
+        open(file);
+        ASSERT_TRUE(action("rival")->isEnabled());
+        action("rival")->setChecked(c.rival);
+        c.change(file);
+        const Bytes before = testing::read_bytes(file);
+        action("save_rom")->trigger();
+        ASSERT_EQ(warnings->texts.size(), 1);
+        EXPECT_EQ(warnings->texts[0], changed);
+        EXPECT_TRUE(testing::read_bytes(file) == before);
+    }
+    action("rival")->setChecked(true);
+}
+
 TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {
     const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
     open(file);
@@ -586,6 +644,7 @@ TEST_F(Form1Test, FailedTableReadLeavesTheListsFilledAndTheFieldsEmpty) {
     const auto file = rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0});
     FailingAtOffset faulty;
     faulty.fail_read_at = ruby_e_table;
+    faulty.reads_that_pass = 1;  // identifying the ROM reads the table too
     rom::ScopedFileSystem in_place(faulty);
     open(file);
     EXPECT_EQ(text("Label2"), "POKEMON RUBY");
@@ -606,6 +665,7 @@ TEST_F(Form1Test, NoFileStaysOpenAfterTheOpenCommand) {
     {
         FailingAtOffset faulty;
         faulty.fail_read_at = ruby_e_table;
+        faulty.reads_that_pass = 1;
         rom::ScopedFileSystem in_place(faulty);
         open(file);
         EXPECT_EQ(testing::open_descriptors(), open_before) << "after a stop at reading the starter table";

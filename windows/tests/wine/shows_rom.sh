@@ -18,10 +18,12 @@ folder="$work/Spielstände ルビー"
 mkdir -p "$folder"
 rom="$folder/rubin.gba"
 # A sparse 16 MiB image: the header, and Pikachu (25), Mewtwo (150) and Mudkip (283) in the table
-# of Ruby 1.0, each far down its list.
+# of Ruby 1.0, each far down its list, and the word after the build's starter function that names
+# that table.
 truncate -s 16M "$rom"
 printf 'POKEMON RUBYAXVE' | dd of="$rom" bs=1 seek=$((0xA0)) conv=notrunc status=none
 printf '\031\000\226\000\033\001' | dd of="$rom" bs=1 seek=$((0x3F76C4)) conv=notrunc status=none
+printf '\304\166\077\010' | dd of="$rom" bs=1 seek=$((0x109E68)) conv=notrunc status=none
 
 run "$program" "$rom" >"$work/program.log" 2>&1 &
 program_job=$!
