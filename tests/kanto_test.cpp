@@ -226,6 +226,14 @@ TEST(Kanto, EachStarterGoesToItsBallAndToTheRivalsSpeciesOfTheBallItBeats) {
     // The rival's parties still carry the old lines: without the rival they are left alone.
     EXPECT_TRUE(after.rival.places.empty());
     EXPECT_EQ(after.rival.left_alone.size(), 27u);
+
+    // A rival's species that another program changed since the ROM was read: nothing is written.
+    list = make_changes(after, {{1, 7, 4}, {}, {}, {}});
+    ASSERT_TRUE(list.ok());
+    testing::poke(file, firered_rivals[1], {0x96, 0x00});
+    const std::vector<std::uint8_t> changed = testing::read_bytes(file);
+    EXPECT_EQ(apply_changes(file, *list).failure(), Failure::rom_changed);
+    EXPECT_TRUE(testing::read_bytes(file) == changed);
 }
 
 TEST(Kanto, TheRivalTakesTheNewLinesInEachBattlesFormAndKeepsEverythingElse) {
