@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "species_art.h"
 #include "synthetic_rom.h"
 #include "windows/form1.h"
 
@@ -62,7 +63,8 @@ void BM_open_command(benchmark::State& state) {
 BENCHMARK(BM_open_command)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Runs the start probe to a shown window; the time is the whole process, the peak its memory.
-void start_window(benchmark::State& state, const char* which) {
+// With a ROM, the main window opens it before it shows.
+void start_window(benchmark::State& state, const char* which, const char* rom = nullptr) {
     const std::filesystem::path peak_file =
         std::filesystem::temp_directory_path() / ("kestrivo-peak-" + std::to_string(getpid()));
     const std::string peak_path = peak_file.string();
@@ -70,7 +72,7 @@ void start_window(benchmark::State& state, const char* which) {
     double cpu_seconds = 0;  // the probe's own, less shaken by other work on the machine
     for (auto _ : state) {
         char* argv[] = {const_cast<char*>(KESTRIVO_START_PROBE), const_cast<char*>(which),
-                        const_cast<char*>(peak_path.c_str()), nullptr};
+                        const_cast<char*>(peak_path.c_str()), const_cast<char*>(rom), nullptr};
         pid_t child;
         if (posix_spawn(&child, KESTRIVO_START_PROBE, nullptr, nullptr, argv, environ) != 0) {
             state.SkipWithError("cannot start the probe");
@@ -91,6 +93,19 @@ void start_window(benchmark::State& state, const char* which) {
     state.counters["probe_cpu_ms"] =
         benchmark::Counter(cpu_seconds * 1e3, benchmark::Counter::kAvgIterations);
 }
+
+// The main window started with a ROM named, as `kestrivo ROM` starts: English Ruby 1.0 with its
+// names and the pictures of its three starters, read from the ROM.
+void start_window_with_rom(benchmark::State& state) {
+    constexpr std::uint64_t mib = 1024 * 1024;
+    const auto rom = kestrivo::bench::synthetic_rom("kestrivo-start-bench.gba", "POKEMON RUBY",
+                                                    "AXVE", 16 * mib, 0x109E50, 0x3F76C4, 0x8219A);
+    kestrivo::testing::place_species(rom, kestrivo::testing::ruby_1_0_species);
+    const std::string path = rom.string();
+    start_window(state, "form1", path.c_str());
+    std::filesystem::remove(rom);
+}
+
 BENCHMARK_CAPTURE(start_window, bare_qt_window, "bare")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -98,6 +113,10 @@ BENCHMARK_CAPTURE(start_window, bare_window_with_text, "text")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(start_window, kestrivo_form1, "form1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(start_window_with_rom)
+    ->Name("start_window/kestrivo_form1_with_rom_names_and_pictures")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // The main window as it started before its icons were read on first use, in the same run.

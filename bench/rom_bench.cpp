@@ -7,10 +7,13 @@
 #include <string>
 
 #include "counting_file_system.h"
-#include "synthetic_rom.h"
 #include "rom/changes.h"
+#include "rom/lz77.h"
+#include "rom/pictures.h"
 #include "rom/places.h"
 #include "rom/species_file.h"
+#include "species_art.h"
+#include "synthetic_rom.h"
 
 namespace {
 
@@ -20,18 +23,30 @@ using kestrivo::testing::CountingFileSystem;
 
 constexpr std::uint64_t mib = 1024 * 1024;
 
-// A 16 MiB English Ruby 1.0 image, sparse but for its header, its starter code and its table.
+// A 16 MiB English Ruby 1.0 image, sparse but for its header, its starter code and its table, and
+// its species' names and a few pictures.
 fs::path ruby_rom() {
-    static const fs::path path = kestrivo::bench::synthetic_rom(
-        "kestrivo-bench-ruby.gba", "POKEMON RUBY", "AXVE", 16 * mib, 0x109E50, 0x3F76C4, 0x8219A);
+    static const fs::path path = [] {
+        fs::path rom =
+            kestrivo::bench::synthetic_rom("kestrivo-bench-ruby.gba", "POKEMON RUBY", "AXVE",
+                                           16 * mib, 0x109E50, 0x3F76C4, 0x8219A);
+        kestrivo::testing::place_species(rom, kestrivo::testing::ruby_1_0_species);
+        return rom;
+    }();
     return path;
 }
 
 // A German Ruby expanded to 32 MiB, whose starter code sits near the end: the whole file is read.
 fs::path german_rom() {
-    static const fs::path path = kestrivo::bench::synthetic_rom(
-        "kestrivo-bench-german.gba", "POKEMON RUBY", "AXVD", 32 * mib, 32 * mib - 0x1000, 0x3F7700,
-        32 * mib - 0x2000);
+    static const fs::path path = [] {
+        fs::path rom = kestrivo::bench::synthetic_rom("kestrivo-bench-german.gba", "POKEMON RUBY",
+                                                      "AXVD", 32 * mib, 32 * mib - 0x1000, 0x3F7700,
+                                                      32 * mib - 0x2000);
+        // The functions that name the species' tables near the end as well.
+        kestrivo::testing::place_species(rom, {32 * mib - 0x3000, 0x1F716C, 32 * mib - 0x2F00,
+                                               0x1E8354, 32 * mib - 0x2E00, 0x1EA5B4});
+        return rom;
+    }();
     return path;
 }
 
@@ -82,8 +97,10 @@ fs::path rom_of(std::int64_t arg) {
 
 void BM_IdentifyAndReadTable(benchmark::State& state) {
     const fs::path rom = rom_of(state.range(0));
-    const Places places = identify_rom(rom)->places;
+    const Result<Identity> found = identify_rom(rom);
+    const Places& places = found->places;
     if (state.range(0) < 2 && !places.first_battle) state.SkipWithError("no first battle found");
+    if (state.range(0) < 2 && !found->names) state.SkipWithError("no names found");
     if (state.range(0) >= 2 && (!places.ball_scripts || !places.level_offset ||
                                 !places.trainer_table || !places.evolution_table)) {
         state.SkipWithError("FireRed's places not found");
@@ -98,6 +115,32 @@ void BM_IdentifyAndReadTable(benchmark::State& state) {
     report_bytes(state, counted);
 }
 BENCHMARK(BM_IdentifyAndReadTable)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// One species' front picture from the open ROM: two table entries, the packed tiles and palette
+// read and unpacked, the tiles turned into pixels.
+void BM_ReadPicture(benchmark::State& state) {
+    Result<File> file = File::open(ruby_rom(), OpenMode::read_only);
+    const Places places = identify(*file)->places;
+    for (auto _ : state) {
+        Result<std::optional<Picture>> picture = read_picture(*file, places, 277);
+        benchmark::DoNotOptimize(picture);
+    }
+    if (!*read_picture(*file, places, 277)) state.SkipWithError("no picture");
+}
+BENCHMARK(BM_ReadPicture)->Unit(benchmark::kMicrosecond);
+
+// The decoding alone, from packed bytes in memory.
+void BM_DecodePicture(benchmark::State& state) {
+    const kestrivo::testing::PackedPicture packed = kestrivo::testing::packed_test_picture(7);
+    for (auto _ : state) {
+        const auto tiles = lz77_unpack(packed.tiles, 0x4000);
+        const auto palette = lz77_unpack(packed.palette, 0x100);
+        Picture picture = decode_picture(std::span(*tiles).first<picture_tile_bytes>(),
+                                         std::span(*palette).first<palette_bytes>());
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMicrosecond);
 
 // Includes putting the bytes on the disk, which is what a save waits for.
 void BM_SaveTable(benchmark::State& state) {

@@ -5,6 +5,8 @@
 // and of the menu bar's extension arrow read before it shows, as the start did before they were
 // read on first use. Given a second argument, it writes its peak memory in KiB to that file: the
 // peak the parent sees through wait4 starts from the parent's own, which the spawn carried over.
+// Given a ROM as the third, the main window opens it as the program does with a ROM named on its
+// command line, and is done once it shows the ROM.
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
@@ -34,6 +36,7 @@ std::string peak_kib() {
 int main(int argc, char* argv[]) {
     const char* which = argc > 1 ? argv[1] : "form1";
     const char* peak_file = argc > 2 ? argv[2] : nullptr;
+    const char* rom = argc > 3 ? argv[3] : nullptr;
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
     if (std::strncmp(which, "form1", 5) != 0) {
@@ -42,7 +45,12 @@ int main(int argc, char* argv[]) {
         if (std::strcmp(which, "text") == 0) new QLabel(QStringLiteral("Keins"), window.get());
     } else {
         kestrivo::windows::prepare_application(app);
-        window = std::make_unique<kestrivo::windows::Form1>();
+        auto form1 = std::make_unique<kestrivo::windows::Form1>();
+        if (rom) {
+            form1->show();
+            form1->open_path(QString::fromLocal8Bit(rom));
+        }
+        window = std::move(form1);
         if (std::strcmp(which, "form1_icons_at_once") == 0) {
             window->windowIcon().availableSizes();
             QApplication::style()

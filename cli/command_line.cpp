@@ -25,15 +25,18 @@ constexpr std::string_view help_text =
   kestrivo-cli show [--json] ROM...
   kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]
                    [--opponent-level N] [--keep-rival] [--patch DATEI]
+  kestrivo-cli picture ROM SPECIES -o DATEI
   kestrivo-cli --help | --version
 
 Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir, Smaragd,
 Feuerrot und Blattgrün, ihr Level und den ersten Gegner (nicht in Feuerrot und
-Blattgrün); der Rivale übernimmt die neuen Starter.
+Blattgrün); der Rivale übernimmt die neuen Starter. Zeigt die Pokémon mit den
+Namen und Bildern der ROM.
 
   show             zeigt je ROM Titel, Sprache, Version, Tabelle oder Skripte,
                    Starter, Level, den ersten Gegner und die Starter des Rivalen
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
+  picture          schreibt das Bild eines Pokémon aus der ROM als PNG-Datei
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
   --level N        set: schreibt auch das Level der Starter (1 bis 100)
   --opponent SPECIES
@@ -42,22 +45,25 @@ Blattgrün); der Rivale übernimmt die neuen Starter.
                    set: schreibt auch das Level des ersten Gegners (1 bis 100)
   --keep-rival     set: lässt die Teams des Rivalen, wie sie sind
   --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
+  -o, --output DATEI
+                   picture: die PNG-Datei, in die das Bild kommt
   --species DATEI  die Liste der Namen; sonst die pokemon.ini des Fensters
   -h, --help       zeigt diese Hilfe
   --version        zeigt die Version
 
-SPECIES ist ein Name aus der Liste (ohne Rücksicht auf Groß- und Kleinschreibung)
-oder eine Zahl von 0 bis 65535.
+SPECIES ist ein Name (ohne Rücksicht auf Groß- und Kleinschreibung) oder eine Zahl
+von 0 bis 65535. Die Namen kommen aus der ROM, wo sie ihre Namen-Tabelle hat, sonst
+aus der Liste; set und picture nehmen auch die Namen der Liste.
 
 Exit-Status: 0 erledigt, 1 falscher Aufruf, 2 eine ROM ist nicht lesbar oder hat
-keine Starter-Tabelle, 3 das Schreiben ist fehlgeschlagen.
+keine Starter-Tabelle (picture: kein Bild), 3 das Schreiben ist fehlgeschlagen.
 )";
 
 // The parser's own messages are English; these say the same in German.
 std::string german_parse_error(const CLI::ParseError& error, const std::vector<std::string>& args) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) ||
         dynamic_cast<const CLI::ConversionError*>(&error)) {
-        for (const std::string_view option : {"--species", "--patch"}) {
+        for (const std::string_view option : {"--species", "--patch", "-o", "--output"}) {
             if (!args.empty() && args.back() == option) {
                 return "Nach " + std::string(option) + " fehlt der Dateiname.";
             }
@@ -107,7 +113,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     CLI::Option* opponent_level_option =
         set->add_option("--opponent-level", opponent_level)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    for (CLI::App* command : {show, set}) {
+    CLI::App* picture = app.add_subcommand("picture");
+    std::string output;
+    CLI::Option* output_option = picture->add_option("-o,--output", output)
+                                     ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    for (CLI::App* command : {show, set, picture}) {
         command->set_help_flag();
         command->allow_extras();
         command->fallthrough();  // --species and --help also after the command
@@ -128,12 +138,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     if (level_option->count() > 0) options.level = level;
     if (opponent_option->count() > 0) options.opponent = opponent;
     if (opponent_level_option->count() > 0) options.opponent_level = opponent_level;
+    if (output_option->count() > 0) options.output = output;
     if (end_of_options != all.end()) {
         options.operands.insert(options.operands.end(), end_of_options + 1, all.end());
     }
     if (show->parsed()) options.command = "show";
     if (set->parsed()) options.command = "set";
-    for (CLI::App* part : {&app, show, set}) {
+    if (picture->parsed()) options.command = "picture";
+    for (CLI::App* part : {&app, show, set, picture}) {
         for (const std::string& extra : part->remaining()) {
             options.unknown.push_back(extra);
         }
@@ -163,7 +175,8 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
                                                : default_species_file);
     if (options->command == "show") return show_command(*options, species, out, err);
     if (options->command == "set") return set_command(*options, species, err);
-    complain(err, "Es fehlt ein Befehl: show oder set. Hilfe: kestrivo-cli --help");
+    if (options->command == "picture") return picture_command(*options, species, err);
+    complain(err, "Es fehlt ein Befehl: show, set oder picture. Hilfe: kestrivo-cli --help");
     return usage_error;
 }
 

@@ -26,7 +26,8 @@ struct Options {
     std::optional<std::string> level;
     std::optional<std::string> opponent;        // the first battle's species
     std::optional<std::string> opponent_level;
-    std::string command;  // "show", "set" or empty
+    std::optional<std::string> output;  // picture: the PNG file
+    std::string command;                // "show", "set", "picture" or empty
     std::vector<std::string> operands;
     std::vector<std::string> unknown;  // what no command and no option takes
 };
@@ -62,5 +63,6 @@ class SpeciesNames {
 int show_command(const Options& options, SpeciesNames& species, std::ostream& out,
                  std::ostream& err);
 int set_command(const Options& options, SpeciesNames& species, std::ostream& err);
+int picture_command(const Options& options, SpeciesNames& species, std::ostream& err);
 
 }  // namespace kestrivo::cli

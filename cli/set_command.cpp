@@ -3,16 +3,14 @@
 #include <array>
 #include <tuple>
 #include <utility>
-#include <variant>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/rom_names.h"
 #include "rom/changes.h"
 #include "rom/first_battle.h"
 #include "rom/patch.h"
 #include "rom/places.h"
-#include "rom/slot_rule.h"
-#include "rom/species_names.h"
 #include "rom/starter_table.h"
 
 namespace kestrivo::cli {
@@ -23,15 +21,9 @@ using rom::ByteChanges;
 using rom::ips_end_marker;
 using rom::ips_offset_limit;
 using rom::ips_patch;
-using rom::is_number;
-using rom::look_up_species;
-using rom::NumberOutOfRange;
 using rom::patch_format;
 using rom::PatchFormat;
-using rom::PositionTooHigh;
 using rom::read_bps_source;
-using rom::SpeciesLookup;
-using rom::UnknownName;
 using rom::write_whole_file;
 
 namespace {
@@ -44,56 +36,18 @@ struct PatchPlan {
 // The species values, or the usage error that the arguments make; the text at `opponent` (none
 // past the end) is the first battle's, whose code holds fewer list positions than the table.
 std::optional<std::vector<std::uint16_t>> species_values(const std::vector<std::string>& texts,
-                                                         std::size_t opponent,
-                                                         SpeciesNames& species, std::ostream& err) {
+                                                         std::size_t opponent, RomNames& names,
+                                                         std::ostream& err) {
     std::vector<std::uint16_t> values(texts.size());
     bool all_known = true;
     for (std::size_t slot = 0; slot < texts.size(); ++slot) {
-        const std::string& text = texts[slot];
-        const std::vector<std::string> none;
-        SpeciesLookup found = look_up_species(is_number(text) ? none : species.names(err), text);
-        const bool is_opponent = slot == opponent;
-        const std::optional<std::size_t> last_position = rom::position_of_species(
-            is_opponent ? rom::max_opponent_species : rom::max_slot_species);
-        if (const auto* value = std::get_if<std::uint16_t>(&found)) {
-            // A name, not a number, whose position the first battle cannot hold.
-            std::optional<std::size_t> position =
-                is_number(text) ? std::nullopt : rom::position_of_species(*value);
-            if (!position || *position <= *last_position) {
-                values[slot] = *value;
-                continue;
-            }
-            found = PositionTooHigh{*position};
-        }
-        all_known = false;
-        if (std::holds_alternative<NumberOutOfRange>(found)) {
-            complain(err, "Die Zahl " + text + " liegt nicht zwischen 0 und 65535.");
-        } else if (const auto* too_high = std::get_if<PositionTooHigh>(&found)) {
-            complain(err, in_quotes(text) + " steht an Platz " +
-                              std::to_string(too_high->position) + " der Liste; " +
-                              (is_opponent ? "der erste Gegner" : "die Starter-Tabelle") +
-                              " nimmt nur die Plätze bis " + std::to_string(*last_position) +
-                              (is_opponent ? "." : ". Geben Sie den Wert als Zahl an."));
-        } else if (const auto* unknown = std::get_if<UnknownName>(&found)) {
-            std::string message = "Unbekanntes Pokémon " + in_quotes(text) + ".";
-            if (!unknown->closest.empty()) {
-                message += " Meinten Sie ";
-                for (std::size_t k = 0; k < unknown->closest.size(); ++k) {
-                    if (k > 0) message += k + 1 == unknown->closest.size() ? " oder " : ", ";
-                    message += unknown->closest[k];
-                }
-                message += "?";
-            }
-            complain(err, message);
-        }
+        const std::optional<std::uint16_t> value =
+            species_value(names, texts[slot], slot == opponent, err);
+        if (value) values[slot] = *value;
+        all_known = all_known && value;
     }
     if (!all_known) return std::nullopt;
     return values;
-}
-
-bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 // Where a failure leaves the ROM, said after the reason; and the exit status for it.
@@ -152,22 +106,12 @@ std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
     return std::to_string(at_fault.size()) + " Stellen nicht beschreiben, darunter " + text;
 }
 
-ByteChanges bytes_of(const std::vector<rom::Change>& changes) {
-    ByteChanges bytes;
-    for (const rom::Change& change : changes) {
-        for (std::size_t k = 0; k < change.bytes.size(); ++k) {
-            bytes[change.offset + k] = change.bytes[k];
-        }
-    }
-    return bytes;
-}
-
 // Makes the patch from the handle that identified the ROM, so that the ROM identified is the ROM
 // read for the CRCs; the ROM itself is only read.
 int write_patch(rom::File& file, const std::filesystem::path& rom,
                 const std::filesystem::path& patch_file, PatchFormat format,
                 const std::vector<rom::Change>& changes, std::ostream& err) {
-    const ByteChanges bytes = bytes_of(changes);
+    const ByteChanges bytes = rom::byte_changes(changes);
     std::vector<std::uint8_t> patch;
     if (format == PatchFormat::bps) {
         const rom::Result<BpsSource> source = read_bps_source(file, bytes);
@@ -215,15 +159,32 @@ void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom
     }
 }
 
-// Identifies the ROM, makes its changes and writes them, or the patch, all through one handle:
-// the ROM searched is the ROM written.
+// Identifies the ROM, takes the species by the names it goes by (the text at `opponent` the
+// first battle's), makes its changes and writes them, or the patch, all through one handle: the
+// ROM searched is the ROM written.
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
-                 const rom::StarterValues& chosen, bool keep_rival, std::ostream& err) {
+                 const std::vector<std::string>& species_texts, std::size_t opponent,
+                 rom::StarterValues chosen, bool keep_rival, SpeciesNames& species,
+                 std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return report_rom_failure(err, rom, identity.failure());
+
+    RomNames names(identity->names, species);
+    const std::optional<std::vector<std::uint16_t>> values =
+        species_values(species_texts, opponent, names, err);
+    if (!values) return usage_error;
+    std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
+    if (opponent < values->size()) {
+        chosen.opponent = (*values)[opponent];
+        if (*chosen.opponent > rom::max_opponent_species) {
+            complain(err, rom::german_reason(rom::Failure::species_out_of_range));
+            return usage_error;
+        }
+    }
+
     const rom::Result<rom::ChangeList> list =
         keep_rival ? rom::make_changes(*identity, chosen)
                    : rom::make_changes_with_rival(*file, *identity, chosen);
@@ -267,19 +228,8 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
     if (options.opponent) names.push_back(*options.opponent);
     const std::size_t opponent_at = options.opponent ? names.size() - 1 : names.size();
-    const std::optional<std::vector<std::uint16_t>> values =
-        species_values(names, opponent_at, species, err);
-    if (!values) return usage_error;
 
     rom::StarterValues chosen;
-    std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
-    if (options.opponent) {
-        chosen.opponent = values->back();
-        if (*chosen.opponent > rom::max_opponent_species) {
-            complain(err, rom::german_reason(rom::Failure::species_out_of_range));
-            return usage_error;
-        }
-    }
     for (const auto& [option, text, level] :
          {std::tuple{"--level", &options.level, &chosen.level},
           std::tuple{"--opponent-level", &options.opponent_level, &chosen.opponent_level}}) {
@@ -291,7 +241,7 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
             return usage_error;
         }
     }
-    return set_starters(rom, patch, chosen, options.keep_rival, err);
+    return set_starters(rom, patch, names, opponent_at, chosen, options.keep_rival, species, err);
 }
 
 }  // namespace kestrivo::cli

@@ -1,11 +1,12 @@
 // kestrivo-cli show: what each ROM says about itself and its starters.
 #include <algorithm>
 #include <array>
-#include <tuple>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/rom_names.h"
 #include "rom/changes.h"
 #include "rom/file.h"
 #include "rom/header.h"
@@ -27,6 +28,7 @@ std::string terminal_text(std::string text) {
 struct Named {
     std::uint16_t value = 0;
     std::optional<std::string> name;
+    std::optional<std::string> species_file_name;  // beside the ROM's own name, for JSON
 };
 
 struct Opponent {
@@ -61,7 +63,9 @@ constexpr std::uint64_t header_end = rom::version_offset + 1;
 
 // Identifies the ROM and reads its places through one read-only handle, so that what is shown
 // belongs to one file even if another takes its place meanwhile.
-RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std::ostream& err) {
+// With `both`, a species named from the ROM is also given its name in the species file.
+RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool both,
+                  std::ostream& err) {
     RomReport report{path, {}, {}, {}, {}, {}, {}};
     auto fail = [&](std::string_view reason) {
         report.error = reason;
@@ -83,8 +87,10 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, std:
     // Read only: a failing close loses nothing.
     (void)file->close();
 
+    RomNames names(identity->names, species);
     auto named = [&](std::uint16_t value) {
-        return Named{value, name_of_value(species.names(err), value)};
+        return Named{value, names.name(value, err),
+                     both ? names.species_file_name(value, err) : std::nullopt};
     };
     std::array<Named, rom::starter_count> starters;
     for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
@@ -187,6 +193,7 @@ nlohmann::ordered_json json_of(const Named& named) {
     entry["value"] = named.value;
     entry["name"] = nullptr;
     if (named.name) entry["name"] = *named.name;
+    if (named.species_file_name) entry["species_file_name"] = *named.species_file_name;
     return entry;
 }
 
@@ -242,6 +249,9 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             if (line.species) {
                 entry["value"] = line.species->value;
                 if (line.species->name) entry["name"] = *line.species->name;
+                if (line.species->species_file_name) {
+                    entry["species_file_name"] = *line.species->species_file_name;
+                }
                 entry["level"] = line.level;
             }
             if (line.reason) entry["reason"] = *line.reason;
@@ -263,7 +273,8 @@ int show_command(const Options& options, SpeciesNames& species, std::ostream& ou
     int status = done;
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
     for (std::size_t k = 0; k < options.operands.size(); ++k) {
-        const RomReport report = examine(argument_path(options.operands[k]), species, err);
+        const RomReport report =
+            examine(argument_path(options.operands[k]), species, options.json, err);
         if (report.error) {
             complain_about(err, report.path, *report.error);
             status = rom_unusable;

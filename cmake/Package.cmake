@@ -1,5 +1,6 @@
 # `cpack -G DEB` in the build folder: a Debian package of the installed tree, under /usr.
-# In the Windows build, `cpack` makes the zip and the installer instead (WindowsPackage.cmake).
+# In the Windows build, `cpack` makes the zip and the installer instead (WindowsPackage.cmake), in
+# the browser build the page's zip (WebPackage.cmake).
 
 set(CPACK_PACKAGE_NAME kestrivo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -12,6 +13,10 @@ if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
     return()
 endif()
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/WebPackage.cmake)
+    return()
+endif()
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -20,6 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # Qt's German texts for its own dialogs, and the faces that the windows are measured in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation2")
+# A Japanese ROM's species names are kana: a face that has them (a desktop in Japanese has one).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")
 # The long description below the summary: English, then German (CPack indents the lines and
 # marks the empty one as a paragraph break).
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION

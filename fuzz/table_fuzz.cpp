@@ -11,6 +11,7 @@
 #include "rom/ball_scripts.h"
 #include "rom/changes.h"
 #include "rom/first_battle.h"
+#include "rom/pictures.h"
 #include "rom/places.h"
 #include "rom/starter_table.h"
 namespace {
@@ -97,6 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (std::uint32_t script : places.ball_scripts.value_or(std::array<std::uint32_t, 3>{})) {
             FUZZ_CHECK(script + rom::ball_script_size <= before.size);
+        }
+        if (places.name_table) {
+            const rom::NameTable& names = *places.name_table;
+            FUZZ_CHECK(names.offset + std::uint64_t{names.count} * names.entry_size <= before.size);
+            FUZZ_CHECK(identity->names && identity->names->count() == names.count);
+        }
+        for (const auto& table : {places.picture_table, places.palette_table}) {
+            if (table) FUZZ_CHECK(table->offset + (table->count + 1u) * 8u <= before.size);
+        }
+        // Any species' picture reads without a fault: one, or none, or a failing file call.
+        for (std::uint16_t species : {std::uint16_t{1}, chosen.starters[0]}) {
+            rom::Result<std::optional<rom::Picture>> picture =
+                rom::read_picture(rom_path, places, species);
+            FUZZ_CHECK(faulty.open_files() == 0);
+            if (picture && *picture) FUZZ_CHECK(species >= 1);
         }
     }
     FUZZ_CHECK(file == before);

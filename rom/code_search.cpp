@@ -13,12 +13,13 @@ namespace {
 constexpr std::size_t block_size = 256 * 1024;
 
 // Hands every place in `bytes` where `pattern` starts to `take`, in order. glibc's memmem skips
-// through a block at several gigabytes a second, also through the long runs of zeros of a ROM.
+// through a block at several gigabytes a second, also through the long runs of zeros of a ROM;
+// the browser build's C library (musl) has it too, and its C++ library no searcher.
 template <class Take>
 void each_match(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> pattern,
                 Take&& take) {
     for (std::size_t from = 0; from + pattern.size() <= bytes.size();) {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) || defined(__EMSCRIPTEN__)
         const void* match =
             ::memmem(bytes.data() + from, bytes.size() - from, pattern.data(), pattern.size());
         if (match == nullptr) return;

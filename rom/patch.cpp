@@ -138,6 +138,16 @@ std::optional<PatchFormat> patch_format(const std::filesystem::path& file) {
     return std::nullopt;
 }
 
+ByteChanges byte_changes(std::span<const Change> changes) {
+    ByteChanges bytes;
+    for (const Change& change : changes) {
+        for (std::size_t k = 0; k < change.bytes.size(); ++k) {
+            bytes[change.offset + k] = change.bytes[k];
+        }
+    }
+    return bytes;
+}
+
 std::optional<std::vector<std::uint8_t>> ips_patch(const ByteChanges& changes) {
     std::vector<std::uint8_t> patch{'P', 'A', 'T', 'C', 'H'};
     for (const Run& run : runs_of(changes)) {
@@ -171,7 +181,7 @@ rom::Result<BpsSource> read_bps_source(rom::File& rom, const ByteChanges& change
         // The changes that fall into this block, in place of the bytes read.
         for (auto at = changes.lower_bound(offset);
              at != changes.end() && at->first < offset + read.size(); ++at) {
-            read[at->first - offset] = at->second;
+            read[static_cast<std::size_t>(at->first - offset)] = at->second;
         }
         source.target_crc = crc32_of(source.target_crc, read);
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rom/change.h"
 #include "rom/file.h"
 #include "rom/result.h"
 
@@ -20,6 +21,9 @@ std::optional<PatchFormat> patch_format(const std::filesystem::path& file);
 
 // The bytes that a patch puts into the ROM, by their offset.
 using ByteChanges = std::map<std::uint64_t, std::uint8_t>;
+
+// The bytes of a list of changes; where two overlap, the later one's.
+ByteChanges byte_changes(std::span<const Change> changes);
 
 // IPS gives a record three bytes of offset and two of size, and reads a record that would start
 // at "EOF" as the end of the patch.

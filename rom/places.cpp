@@ -8,6 +8,7 @@
 #include "code_search.h"
 #include "first_battle.h"
 #include "rival.h"
+#include "species_code.h"
 #include "starter_code.h"
 #include "starter_table.h"
 
@@ -212,7 +213,9 @@ Result<Places> search_places(File& rom, const Header& header) {
         if (!known) return known.failure();
         confirmed = *known;
     }
-    if (confirmed.all(*game)) return places;
+    Result<SpeciesConfirmed> species = confirm_species_tables(rom, header, *size, places);
+    if (!species) return species.failure();
+    if (confirmed.all(*game) && species->all()) return places;
 
     // One pass finds whatever the known places did not confirm, with the patterns of this game.
     // Nothing past what the cartridge bus maps can be the game's code.
@@ -236,6 +239,11 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (game->first_battle && !confirmed.first_battle) patterns.push_back(first_battle.pattern());
     if (!confirmed.trainers) patterns.push_back(trainers.pattern());
     if (!confirmed.evolutions) patterns.push_back(evolutions.pattern());
+    SpeciesCodeFinder species_code(*size);
+    for (CodePattern& pattern :
+         species_code.patterns(!species->names, !species->pictures, !species->palettes)) {
+        patterns.push_back(std::move(pattern));
+    }
     if (Status searched = search_code(rom, std::min(*size, cartridge_size), patterns); !searched) {
         return searched.failure();
     }
@@ -270,6 +278,9 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (game->first_battle && !confirmed.first_battle) places.first_battle = first_battle.place();
     if (!confirmed.trainers) places.trainer_table = trainers.table();
     if (!confirmed.evolutions) places.evolution_table = evolutions.table();
+    if (!species->names) places.name_table = species_code.name_table();
+    if (!species->pictures) places.picture_table = species_code.picture_table();
+    if (!species->palettes) places.palette_table = species_code.palette_table();
     return places;
 }
 
@@ -299,7 +310,7 @@ Result<Identity> identify(File& rom) {
     Result<Rival> rival = read_rival(rom, *size, *header, *places);
     if (!rival) return rival.failure();
 
-    Identity identity{std::move(*header), *places, std::move(*rival), {}};
+    Identity identity{std::move(*header), *places, std::move(*rival), {}, std::nullopt};
     auto hold = [&](PlaceKind kind, std::optional<std::uint32_t> offset, std::size_t length) {
         if (offset) identity.held.push_back({kind, *offset, std::vector<std::uint8_t>(length)});
     };
@@ -316,6 +327,12 @@ Result<Identity> identify(File& rom) {
                                  place.species_at,
                                  {static_cast<std::uint8_t>(place.species),
                                   static_cast<std::uint8_t>(place.species >> 8)}});
+    }
+    if (places->name_table) {
+        Result<SpeciesNames> names =
+            read_species_names(rom, *places->name_table, charset_of(identity.header.game_code));
+        if (!names) return names.failure();
+        identity.names = std::move(*names);
     }
     return identity;
 }

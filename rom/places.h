@@ -9,7 +9,9 @@
 #include "change.h"
 #include "file.h"
 #include "header.h"
+#include "names.h"
 #include "rival.h"
+#include "species_tables.h"
 
 namespace kestrivo::rom {
 
@@ -22,7 +24,11 @@ struct Places {
     std::optional<std::uint32_t> first_battle;  // the first battle's code (species and level)
     std::optional<std::uint32_t> trainer_table;
     std::optional<std::uint32_t> evolution_table;
-    std::optional<std::array<std::uint32_t, 3>> ball_scripts;  // each ball's script, left to right
+    std::optional<NameTable> name_table;
+    std::optional<SpeciesTable> picture_table;
+    std::optional<SpeciesTable> palette_table;
+    // FireRed and LeafGreen: each ball's script, left to right.
+    std::optional<std::array<std::uint32_t, 3>> ball_scripts = std::nullopt;
     // A known release's table was not taken: the build's own word names another place.
     bool table_not_named = false;
 
@@ -46,10 +52,11 @@ std::vector<StarterPlace> starter_places(const Header& header, const Places& pla
 // Why a ROM has no starter table: no_table_offset, or table_not_named.
 Failure no_table(const Places& places);
 
-// What a ROM is: its header, its places, and the rival's parties that carry the starters' lines.
-// Two identifications of the same file are equal, also after a save changed the species stored
-// there; a list of changes is written only into a file that is still identified the same way and
-// whose places still hold what they held when it was read.
+// What a ROM is: its header, its places, the rival's parties that carry the starters' lines, and
+// the species' names where its name table was found. Two identifications of the same file are
+// equal, also after a save changed the species stored there; a list of changes is written only
+// into a file that is still identified the same way and whose places still hold what they held
+// when it was read.
 struct Identity {
     Header header;
     Places places;
@@ -57,6 +64,7 @@ struct Identity {
     // The bytes of each place that a save may write (the table, the level, the first battle's
     // code, the rival's species), as they were read.
     std::vector<Change> held;
+    std::optional<SpeciesNames> names;
 
     friend bool operator==(const Identity& a, const Identity& b);
 };
@@ -66,7 +74,8 @@ struct Identity {
 // searched, since their code may hold the same bytes by chance.
 Result<Places> search_places(File& rom, const Header& header);
 
-// Reads the header, searches the places, then reads the rival's parties, through one open handle.
+// Reads the header, searches the places, then reads the rival's parties and the species' names,
+// through one open handle.
 Result<Identity> identify(File& rom);
 
 // Opens the ROM for reading only, identifies it and closes it again.

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace kestrivo::rom {
 
@@ -30,8 +32,17 @@ std::optional<double> decimal_number(std::string_view text) {
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
     }
     double value = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser build's C++ library reads no double with from_chars; strtod reads the same
+    // digits there, where the locale is always "C".
+    const std::string digits_only(text);
+    char* end = nullptr;
+    value = std::strtod(digits_only.c_str(), &end);
+    if (end != digits_only.c_str() + digits_only.size()) return std::nullopt;
+#else
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+#endif
     return value;
 }
 

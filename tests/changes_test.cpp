@@ -58,7 +58,7 @@ TEST_F(Changes, ReadsWhatTheRomHoldsAtItsPlaces) {
 
     EXPECT_EQ(read_values(*file, Places{}).failure(), Failure::no_table_offset);
     // Without a level or a first battle found, there is none to read.
-    values = read_values(*file, Places{ruby_table, {}, {}, {}, {}, {}});
+    values = read_values(*file, Places{ruby_table, {}, {}, {}, {}, {}, {}, {}});
     EXPECT_EQ(*values, (StarterValues{{277, 280, 283}, std::nullopt, std::nullopt, std::nullopt}));
 }
 
@@ -352,6 +352,7 @@ TEST(ChangesCost, IdentifyingAndReadingTouchAFewDozenBytesAndSavingWritesOnlyThe
     const std::filesystem::path rom = dir / "rom.gba";
     testing::make_rom(rom, "POKEMON RUBY", "AXVE");
     testing::place_retail_code(rom, testing::ruby_1_0);
+    testing::place_species(rom, testing::ruby_1_0_species);
     testing::CountingFileSystem counted;
 
     Result<File> file = File::open(rom, OpenMode::read_only);
@@ -360,15 +361,15 @@ TEST(ChangesCost, IdentifyingAndReadingTouchAFewDozenBytesAndSavingWritesOnlyThe
     ASSERT_TRUE(identity.ok());
     ASSERT_TRUE(read_values(*file, identity->places).ok());
     ASSERT_TRUE(file->close().ok());
-    // The header, a few words of code, and the rival's trainers: no search.
-    EXPECT_LE(counted.bytes_read, 2048u);
+    // The header, a few words of code, the rival's trainers and the names: no search.
+    EXPECT_LE(counted.bytes_read, 2048u + 412 * 11);
 
     // The save identifies the ROM again and reads the bytes it may have to put back.
     counted.bytes_read = 0;
     Result<ChangeList> list = make_changes(*identity, {classic, 42, 300, 7});
     ASSERT_TRUE(list.ok());
     ASSERT_TRUE(apply_changes(rom, *list).ok());
-    EXPECT_LE(counted.bytes_read, 2048u);
+    EXPECT_LE(counted.bytes_read, 2048u + 412 * 11);
     EXPECT_EQ(counted.bytes_written, 6u + 1 + 4 + 1);
     EXPECT_EQ(counted.closes, counted.opens);
 }

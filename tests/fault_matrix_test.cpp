@@ -61,7 +61,7 @@ std::optional<Failure> identify_and_close(const std::filesystem::path& path) {
 }
 
 // English Ruby 1.0 as the open command identifies it.
-const Places ruby_places{ruby_table, ruby_level, ruby_battle, 0x1F04FC, 0x203B68, {}};
+const Places ruby_places{ruby_table, ruby_level, ruby_battle, 0x1F04FC, 0x203B68, {}, {}, {}};
 
 // Reads what the ROM holds at its places, through a file opened for that.
 std::optional<Failure> read_places(const std::filesystem::path& path) {

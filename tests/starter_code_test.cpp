@@ -233,11 +233,14 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         std::string code;
         std::uint8_t version;
         testing::RetailBuild build;
+        testing::SpeciesCode species;
     };
     const Case cases[] = {
-        {"Ruby 1.0", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0},
-        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, testing::sapphire_1_2},
-        {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, testing::emerald_1_0},
+        {"Ruby 1.0", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0, testing::ruby_1_0_species},
+        {"Sapphire 1.2", "POKEMON SAPP", "AXPE", 2, testing::sapphire_1_2,
+         testing::sapphire_1_2_species},
+        {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, testing::emerald_1_0,
+         testing::emerald_1_0_species},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -245,18 +248,19 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         const std::filesystem::path file = dir / "rom.gba";
         testing::make_rom(file, c.title, c.code, c.version);
         testing::place_retail_code(file, c.build);
+        testing::place_species(file, c.species);
         testing::CountingFileSystem counted;
         Result<Identity> identity = identify_rom(file);
         ASSERT_TRUE(identity.ok());
         EXPECT_EQ(identity->header.language, "Englisch");
-        EXPECT_EQ(identity->places, (Places{c.build.table,
-                                            static_cast<std::uint32_t>(c.build.level_call + 14),
-                                            static_cast<std::uint32_t>(c.build.first_battle),
-                                            c.build.trainer_table,
-                                            c.build.evolution_table,
-                                            {}}));
-        // The header, a few words of code, and the rival's trainers: no search.
-        EXPECT_LE(counted.bytes_read, 2048u);
+        EXPECT_EQ(identity->places,
+                  (Places{c.build.table, static_cast<std::uint32_t>(c.build.level_call + 14),
+                          static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
+                          c.build.evolution_table, NameTable{c.species.names, 412, 11, 10},
+                          SpeciesTable{c.species.pictures, 412},
+                          SpeciesTable{c.species.palettes, 412}}));
+        // The header, a few words of code, the rival's trainers and the names: no search.
+        EXPECT_LE(counted.bytes_read, 2048u + 412 * 11);
     }
 }
 

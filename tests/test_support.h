@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rom/result.h"
+#include "species_art.h"  // the species' names and pictures
 
 namespace kestrivo::testing {
 

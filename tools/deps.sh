@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev                   # Qt 6 Widgets
     qt6-translations-l10n          # German texts in Qt's own dialogs
     libgtest-dev libgmock-dev      # tests
-    libbenchmark-dev               # benchmarks
+    libbenchmark-dev xxd           # benchmarks; xxd is the yardstick of kestrivo-cli show
     fonts-liberation2              # Arial's metrics, standing in for MS Sans Serif and Arial
     g++-mingw-w64-x86-64           # compiles the Windows platform files in a test
     g++-mingw-w64-x86-64-posix     # the Windows build (its thread model has std::mutex)
@@ -22,9 +22,13 @@ packages=(
     bash-completion                # finds the completion of kestrivo-cli in its test
     libcli11-dev nlohmann-json3-dev  # kestrivo-cli: its arguments and its JSON
     zlib1g-dev libz-mingw-w64-dev  # rom/: the CRC-32 of BPS patches, also for Windows
+    libpng-dev                     # kestrivo-cli: the pictures' PNG files (Windows has its own)
     ninja-build patch xz-utils     # tools/windows-qt.sh: Qt for Windows from Debian's source
     xvfb tesseract-ocr             # the Windows program's windows on a Wine desktop, read back
     nsis                           # cpack: the Windows installer
+    emscripten                     # the page: rom/ as WebAssembly (the preset web)
+    chromium                       # the page's tests and benchmark, driven by playwright-core
+    xdg-utils                      # tools/run.sh --web: the page in the default browser
 )
 
 missing=()
@@ -32,6 +36,8 @@ for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
 done
+# npm installs playwright-core for the page's tests; a Node.js from elsewhere may bring its own.
+command -v npm >/dev/null || missing+=(npm)
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 if [ ${#missing[@]} -gt 0 ]; then

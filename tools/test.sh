@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Release build as shipped, the whole suite again under
 # the address and undefined-behaviour sanitizers, a short run of each fuzzer, the part without
-# Qt built for Windows with its tests run under Wine, and the whole Windows program with its zip
-# and installer, tested under Wine too. Warnings are errors in every build of the suite.
+# Qt built for Windows with its tests run under Wine, the page for the browser with its tests in
+# chromium, and the whole Windows program with its zip and installer, tested under Wine too.
+# Warnings are errors in every build of the suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -28,6 +29,12 @@ ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 cmake --preset windows
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
+
+# The page: rom/ as WebAssembly in build-web/kestrivo.html, tested in Debian's chromium against
+# kestrivo-cli of build/ (playwright-core comes from the npm registry; zlib's source from Debian's).
+cmake --preset web
+cmake --build --preset web -j"$jobs"
+ctest --preset web
 
 # The whole Windows program against Qt for Windows, which tools/windows-qt.sh builds once per
 # machine into ~/.cache/kestrivo (about 25 minutes on two cores; a failing step stops here with its

@@ -17,6 +17,7 @@
 #include "windows/lazy_icon.h"
 #include "windows/link_label.h"
 #include "windows/list_box.h"
+#include "windows/picture_box.h"
 
 namespace kestrivo::windows {
 
@@ -74,6 +75,8 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
             return make_label(row, parent);
         case Kind::image:
             return new ImageBox(row.text, parent);
+        case Kind::picture:
+            return new PictureBox(parent);
         case Kind::frame:
             return new QGroupBox(QString::fromUtf8(row.text), parent);
         case Kind::list_box: {

@@ -13,7 +13,8 @@ class QWidget;
 // reads like the design and the code finds each control by that name.
 namespace kestrivo::windows {
 
-enum class Kind { label, image, frame, list_box, combo_box, text_box, button };
+// An image shows a picture of the program's own; a picture box one that the code gives it.
+enum class Kind { label, image, picture, frame, list_box, combo_box, text_box, button };
 
 enum class Start { shown, hidden, disabled };
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QIcon>
@@ -13,11 +14,14 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "rom/pictures.h"
 #include "rom/slot_rule.h"
 #include "rom/species_file.h"
 #include "windows/controls.h"
 #include "windows/info/info_windows.h"
 #include "windows/list_box.h"
+#include "windows/picture_box.h"
+#include "windows/starter_texts.h"
 
 namespace kestrivo::windows {
 
@@ -46,9 +50,10 @@ Form1::Form1(Form1Outside outside)
 
     make_fixed_window(this, "Form1", "Kestrivo R/S - Varn Version", ":/pictures/kestrivo.ico");
     ui_ = build_form1(this);
-    slots_ = {{{ui_.List1, ui_.Text1, ui_.Text2},
-               {ui_.List2, ui_.Text3, ui_.Text4},
-               {ui_.List3, ui_.Text5, ui_.Text6}}};
+    slots_ = {{{ui_.List1, ui_.Text1, ui_.Text2, 0},
+               {ui_.List2, ui_.Text3, ui_.Text4, 1},
+               {ui_.List3, ui_.Text5, ui_.Text6, 2}}};
+    pictures_ = {ui_.Image1, ui_.Image2, ui_.Image3, ui_.Image4};
     setTabOrder(ui_.List1, ui_.List2);
     setTabOrder(ui_.List2, ui_.List3);
 
@@ -76,6 +81,8 @@ void Form1::connect_handlers() {
         connect(slot.high, &QLineEdit::textChanged, this,
                 [this, &slot] { high_byte_change(slot); });
     }
+    connect(ui_.Combo1, &QComboBox::currentIndexChanged, this,
+            [this](int position) { show_picture(opponent_place, position); });
     connect(ui_.load_rom, &QAction::triggered, this, &Form1::load_rom_click);
     connect(ui_.save_rom, &QAction::triggered, this, &Form1::save_rom_click);
     connect(ui_.close1, &QAction::triggered, this, &QWidget::close);
@@ -121,6 +128,7 @@ void Form1::list_click(const Slot& slot) {
     // Two tests, not an else: the first write may move the list, and the second reads it again.
     if (slot.list->position() > 255) write_slot(slot, slot.list->position());
     if (slot.list->position() <= 255) write_slot(slot, slot.list->position());
+    show_picture(slot.place, slot.list->position());
 }
 
 void Form1::write_slot(const Slot& slot, int position) {
@@ -141,6 +149,31 @@ void Form1::select_from_fields(const Slot& slot) {
     const std::optional<std::int16_t> position =
         rom::position_from_texts(slot.low->text().toStdString(), slot.high->text().toStdString());
     if (position) slot.list->set_position(*position);
+}
+
+void Form1::show_picture(std::size_t place, int position) {
+    const int species = position < 0 ? -1 : opponent_species(position);
+    if (species == pictured_[place]) return;
+    pictured_[place] = species;
+    pictures_[place]->set_picture(species_picture(species));
+}
+
+// Read from the ROM shown at each change of choice: a picture is small and quick to unpack, and
+// the file is open only while it is read.
+QImage Form1::species_picture(int species) const {
+    // A ROM without the tables is not opened at all.
+    if (species <= 0 || species > 0xFFFF || !shown_ || !shown_rom_ ||
+        !shown_->places.picture_table || !shown_->places.palette_table) {
+        return {};
+    }
+    const rom::Result<std::optional<rom::Picture>> picture =
+        rom::read_picture(std::filesystem::path(shown_rom_->toStdU16String()), shown_->places,
+                          static_cast<std::uint16_t>(species));
+    if (!picture || !*picture) return {};
+    const rom::Picture& pixels = **picture;
+    return QImage(pixels.rgba.data(), rom::picture_side, rom::picture_side, rom::picture_side * 4,
+                  QImage::Format_RGBA8888)
+        .copy();
 }
 
 std::array<QLineEdit*, 6> Form1::starter_fields() const {

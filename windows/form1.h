@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <array>
@@ -14,7 +15,6 @@
 #include "windows/warning_box.h"
 
 class QTimer;
-
 
 namespace kestrivo::windows {
 
@@ -54,6 +54,7 @@ class Form1 final : public QMainWindow {
         ListBox* list;
         QLineEdit* low;
         QLineEdit* high;
+        std::size_t place;  // of its picture: 0 to 2
     };
 
     void connect_handlers();
@@ -62,6 +63,11 @@ class Form1 final : public QMainWindow {
     void high_byte_change(const Slot& slot);
     void write_slot(const Slot& slot, int position);
     void select_from_fields(const Slot& slot);
+
+    // The picture boxes: the three slots', then the first battle's.
+    static constexpr std::size_t opponent_place = 3;
+    void show_picture(std::size_t place, int position);
+    QImage species_picture(int species) const;
 
     void load_rom_click();
     void open_rom(bool ask);
@@ -75,6 +81,10 @@ class Form1 final : public QMainWindow {
     Form1Ui ui_;
     QTimer* tmrLogo_;
     std::array<Slot, 3> slots_;
+    std::array<PictureBox*, 4> pictures_;
+    // The species value each picture box shows (-1: none), so that a selection that moves
+    // nothing reads nothing.
+    std::array<int, 4> pictured_{-1, -1, -1, -1};
     std::unique_ptr<OpenFileDialog> CommonDialog1_;
     std::unique_ptr<WarningBox> warnings_;
     std::filesystem::path species_file_;

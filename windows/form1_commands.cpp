@@ -92,15 +92,18 @@ void Form1::open_rom(bool ask) {
     for (QLineEdit* field : starter_fields()) field->clear();
     if (!rom_file->close()) return;
 
-    const rom::SpeciesList species = rom::read_species_list(species_file_);
+    // The ROM's own names where its name table was found, as the game writes them; pokemon.ini
+    // only for a ROM without one.
+    const rom::SpeciesList species = shown_->names
+                                         ? rom::SpeciesList{shown_->names->list(), std::nullopt}
+                                         : rom::read_species_list(species_file_);
     QStringList names;
     names.reserve(static_cast<qsizetype>(species.names.size()));
     for (const std::string& name : species.names) names << QString::fromStdString(name);
     for (ListBox* list : lists) list->addItems(names);
     if (species.failure) return;
 
-    const rom::Result<rom::StarterValues> values =
-        read_starters(file_path(path), shown_->places);
+    const rom::Result<rom::StarterValues> values = read_starters(file_path(path), shown_->places);
     if (!values) return;
     // Each slot's high-byte field, set after its low-byte field, selects the stored species.
     const TableTexts table = table_texts(values->starters);

@@ -10,13 +10,14 @@
 
 #include "windows/controls.h"
 #include "windows/list_box.h"
+#include "windows/picture_box.h"
 
 namespace kestrivo::windows {
 
 namespace {
 
 constexpr int client_width = 8400;   // twips
-constexpr int client_height = 4965;  // twips
+constexpr int client_height = 6435;  // twips: the design's 4965 and the pictures' bands
 
 // Parents come before their children; later rows lie above earlier ones.
 constexpr std::array form1_controls{
@@ -36,7 +37,11 @@ constexpr std::array form1_controls{
     ControlRow{"List2",    Kind::list_box, "Frame2", 240,  240, 2175, 1620, "Open ROM",                     plain, Start::disabled},
     ControlRow{"Frame3",   Kind::frame,    "Form1", 5640, 1200, 2655, 2055, "3. Pokéball"},
     ControlRow{"List3",    Kind::list_box, "Frame3", 240,  240, 2175, 1620, "Open ROM",                     plain, Start::disabled},
-    ControlRow{"Frame4",   Kind::frame,    "Form1",  120, 3360, 8175, 975, "Erweiterte Ansicht"},
+    // Each slot's picture under its list, in a band that moves what lies below by 1020 twips.
+    ControlRow{"Image1",   Kind::picture,  "Form1",  960, 3315,  960, 960, ""},
+    ControlRow{"Image2",   Kind::picture,  "Form1", 3720, 3315,  960, 960, ""},
+    ControlRow{"Image3",   Kind::picture,  "Form1", 6480, 3315,  960, 960, ""},
+    ControlRow{"Frame4",   Kind::frame,    "Form1",  120, 4380, 8175, 975, "Erweiterte Ansicht"},
     ControlRow{"Label3",   Kind::label,    "Frame4", 120,  360,  975, 255, "Pokémon 1:"},
     ControlRow{"Text1",    Kind::text_box, "Frame4", 120,  600,  615, 285, "",                              plain, Start::disabled},
     ControlRow{"Text2",    Kind::text_box, "Frame4", 720,  600,  615, 285, "",                              plain, Start::disabled},
@@ -46,17 +51,19 @@ constexpr std::array form1_controls{
     ControlRow{"Label5",   Kind::label,    "Frame4", 5640, 360,  975, 255, "Pokémon 3:"},
     ControlRow{"Text5",    Kind::text_box, "Frame4", 5640, 600,  615, 285, "",                              plain, Start::disabled},
     ControlRow{"Text6",    Kind::text_box, "Frame4", 6240, 600,  615, 285, "",                              plain, Start::disabled},
-    ControlRow{"Text7",    Kind::text_box, "Form1", 7680, 3240,  615, 285, "Text7",                         plain, Start::hidden},
-    ControlRow{"Label12",  Kind::label,    "Form1",  120, 4560,  615, 255, "Level:"},
-    ControlRow{"Text8",    Kind::text_box, "Form1",  720, 4500,  615, 285, "",                              plain, Start::disabled},
-    ControlRow{"Label13",  Kind::label,    "Form1", 1560, 4560, 1095, 255, "Erster Gegner:"},
-    ControlRow{"Combo1",   Kind::combo_box, "Form1", 2700, 4500, 1815, 315, "",                             plain, Start::disabled},
-    ControlRow{"Label14",  Kind::label,    "Form1", 4620, 4560,  615, 255, "Level:"},
-    ControlRow{"Text9",    Kind::text_box, "Form1", 5280, 4500,  615, 285, "",                              plain, Start::disabled},
-    ControlRow{"Label8",   Kind::label,    "Form1", 6840, 4440,  855, 255, "Original by ",                  transparent},
-    ControlRow{"Label9",   Kind::label,    "Form1", 7680, 4440,  615, 255, "Odrik",                         link, Start::shown, ":/pictures/pointer_odrik.ico"},
-    ControlRow{"Label10",  Kind::label,    "Form1", 6480, 4680, 1215, 255, "New Version by ",               transparent},
-    ControlRow{"Label11",  Kind::label,    "Form1", 7680, 4680,  615, 255, "Varn",                          link, Start::shown, ":/pictures/pointer_varn.ico"},
+    ControlRow{"Text7",    Kind::text_box, "Form1", 7680, 4260,  615, 285, "Text7",                         plain, Start::hidden},
+    ControlRow{"Label12",  Kind::label,    "Form1",  120, 5940,  615, 255, "Level:"},
+    ControlRow{"Text8",    Kind::text_box, "Form1",  720, 5880,  615, 285, "",                              plain, Start::disabled},
+    // The first battle's picture beside its name, field and level.
+    ControlRow{"Image4",   Kind::picture,  "Form1", 1560, 5415,  960, 960, ""},
+    ControlRow{"Label13",  Kind::label,    "Form1", 2640, 5610, 1095, 255, "Erster Gegner:"},
+    ControlRow{"Combo1",   Kind::combo_box, "Form1", 2640, 5880, 1815, 315, "",                             plain, Start::disabled},
+    ControlRow{"Label14",  Kind::label,    "Form1", 4560, 5940,  615, 255, "Level:"},
+    ControlRow{"Text9",    Kind::text_box, "Form1", 5220, 5880,  615, 285, "",                              plain, Start::disabled},
+    ControlRow{"Label8",   Kind::label,    "Form1", 6840, 5460,  855, 255, "Original by ",                  transparent},
+    ControlRow{"Label9",   Kind::label,    "Form1", 7680, 5460,  615, 255, "Odrik",                         link, Start::shown, ":/pictures/pointer_odrik.ico"},
+    ControlRow{"Label10",  Kind::label,    "Form1", 6480, 5700, 1215, 255, "New Version by ",               transparent},
+    ControlRow{"Label11",  Kind::label,    "Form1", 7680, 5700,  615, 255, "Varn",                          link, Start::shown, ":/pictures/pointer_varn.ico"},
     // clang-format on
 };
 
@@ -99,6 +106,9 @@ Form1Ui build_form1(QMainWindow* window) {
         .List1 = control<ListBox>(client, "List1"),
         .List2 = control<ListBox>(client, "List2"),
         .List3 = control<ListBox>(client, "List3"),
+        .Image1 = control<PictureBox>(client, "Image1"),
+        .Image2 = control<PictureBox>(client, "Image2"),
+        .Image3 = control<PictureBox>(client, "Image3"),
         .Text1 = control<QLineEdit>(client, "Text1"),
         .Text2 = control<QLineEdit>(client, "Text2"),
         .Text3 = control<QLineEdit>(client, "Text3"),
@@ -109,6 +119,7 @@ Form1Ui build_form1(QMainWindow* window) {
         .Text8 = control<QLineEdit>(client, "Text8"),
         .Combo1 = control<QComboBox>(client, "Combo1"),
         .Text9 = control<QLineEdit>(client, "Text9"),
+        .Image4 = control<PictureBox>(client, "Image4"),
         .load_rom = control<QAction>(bar, "load_rom"),
         .save_rom = control<QAction>(bar, "save_rom"),
         .rival = control<QAction>(bar, "rival"),

@@ -9,6 +9,7 @@ class QMainWindow;
 namespace kestrivo::windows {
 
 class ListBox;
+class PictureBox;
 
 // The controls of the main window that its code works with, named as in the design.
 struct Form1Ui {
@@ -21,6 +22,9 @@ struct Form1Ui {
     ListBox* List1;
     ListBox* List2;
     ListBox* List3;
+    PictureBox* Image1;  // each slot's species, under its list
+    PictureBox* Image2;
+    PictureBox* Image3;
     QLineEdit* Text1;
     QLineEdit* Text2;
     QLineEdit* Text3;
@@ -28,9 +32,10 @@ struct Form1Ui {
     QLineEdit* Text5;
     QLineEdit* Text6;
     QLineEdit* Text7;
-    QLineEdit* Text8;  // the starter's level, where the ROM's level byte was found
-    QComboBox* Combo1;  // the first battle's species, where the ROM's first battle was found
-    QLineEdit* Text9;   // and its level
+    QLineEdit* Text8;    // the starter's level, where the ROM's level byte was found
+    QComboBox* Combo1;   // the first battle's species, where the ROM's first battle was found
+    QLineEdit* Text9;    // and its level
+    PictureBox* Image4;  // and its picture
     QAction* load_rom;
     QAction* save_rom;
     QAction* rival;  // whether a save also gives the rival's parties the new starters
@@ -39,7 +44,8 @@ struct Form1Ui {
     QAction* info;
 };
 
-// Builds the window's client area of 560 x 331 pixels with its controls, and its menu bar.
+// Builds the window's client area of 560 x 429 pixels with its controls, and its menu bar: the
+// design's 560 x 331 with room for the species' pictures.
 Form1Ui build_form1(QMainWindow* window);
 
 }  // namespace kestrivo::windows

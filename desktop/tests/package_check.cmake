@@ -44,6 +44,12 @@ foreach(needed libqt6widgets6 libqt6gui6 libqt6core6 qt6-translations-l10n fonts
     endif()
 endforeach()
 
+# A face for a Japanese ROM's names, which a system without one draws as boxes.
+execute_process(COMMAND dpkg-deb --field "${package}" Recommends OUTPUT_VARIABLE recommends)
+if(NOT recommends MATCHES "(^|, )fonts-noto-cjk( |,|\n|$)")
+    message(FATAL_ERROR "The package does not recommend a Japanese face: ${recommends}")
+endif()
+
 # Debian's own checks, as a distribution would run them; lintian's exit status counts warnings too.
 find_program(LINTIAN lintian)
 if(NOT LINTIAN)

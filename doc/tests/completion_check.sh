@@ -15,11 +15,11 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 mkdir "$folder/files"
 cd "$folder/files"
 mkdir roms
-touch ruby.gba SAPP.GBA emerald.agb notes.txt old.ips new.BPS other.bin
+touch ruby.gba SAPP.GBA emerald.agb notes.txt old.ips new.BPS other.bin treecko.png
 
 # Each case: the line typed, then what the completion offers, sorted.
 cases=(
-    "kestrivo-cli |set show"
+    "kestrivo-cli |picture set show"
     "kestrivo-cli s|set show"
     "kestrivo-cli --|--help --species --version"
     "kestrivo-cli show --|--help --json --species --version"
@@ -35,7 +35,14 @@ cases=(
     "kestrivo-cli set --opponent Zigzagoon |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli set ruby.gba 1 2 3 --patch |new.BPS old.ips roms"
     "kestrivo-cli set ruby.gba 1 2 3 --patch o|old.ips"
-    "kestrivo-cli --species |SAPP.GBA emerald.agb new.BPS notes.txt old.ips other.bin roms ruby.gba"
+    "kestrivo-cli --species |SAPP.GBA emerald.agb new.BPS notes.txt old.ips other.bin roms ruby.gba"\
+" treecko.png"
+    "kestrivo-cli picture --|--help --output --species --version"
+    "kestrivo-cli picture -|--help --output --species --version -h -o"
+    "kestrivo-cli picture |SAPP.GBA emerald.agb roms ruby.gba"
+    "kestrivo-cli picture ruby.gba |"
+    "kestrivo-cli picture ruby.gba 277 -o |roms treecko.png"
+    "kestrivo-cli picture -o x.png |SAPP.GBA emerald.agb roms ruby.gba"
 )
 failed=0
 for case in "${cases[@]}"; do

@@ -38,13 +38,30 @@ TEST_F(Form1Test, StartsEmptyWithOnlyTheOpenCommandAvailable) {
     EXPECT_EQ(action("learn")->text(), "Varns Lerntipp");
 }
 
-TEST_F(Form1Test, ClientAreaIsFixedAt560By331BelowTheMenuBar) {
+TEST_F(Form1Test, ClientAreaIsFixedAt560By429BelowTheMenuBar) {
     form->show();
-    EXPECT_EQ(form->centralWidget()->size(), QSize(560, 331));
+    // The design's 560 x 331, and the bands of the species' pictures.
+    EXPECT_EQ(form->centralWidget()->size(), QSize(560, 429));
     EXPECT_EQ(form->centralWidget()->y(), form->menuBar()->height());
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(Form1Test, PicturesAre64PixelsSquareAndCoverNoControl) {
+    const QWidget* client = form->centralWidget();
+    for (const char* name : {"Image1", "Image2", "Image3", "Image4"}) {
+        SCOPED_TRACE(name);
+        const auto* box = form->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->size(), QSize(64, 64));
+        EXPECT_TRUE(client->rect().contains(box->geometry()));
+        for (const QWidget* other : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == box || other->isHidden()) continue;
+            EXPECT_FALSE(box->geometry().intersects(other->geometry()))
+                << other->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(Form1Test, CreditNamesLookLikeLinksAndLabelsShowMarkupAsText) {

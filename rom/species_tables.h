@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kestrivo::rom {
+
+// The species' name table, as the game's code names it.
+struct NameTable {
+    std::uint32_t offset = 0;     // in the file
+    std::uint16_t count = 0;      // species values 0 to count - 1
+    std::uint8_t entry_size = 0;  // bytes of one entry
+    std::uint8_t longest = 0;     // characters of the longest name, before its end byte
+
+    friend bool operator==(const NameTable&, const NameTable&) = default;
+};
+
+// The front pictures' or their palettes' table: an 8-byte entry per species value, a pointer
+// first.
+struct SpeciesTable {
+    std::uint32_t offset = 0;  // in the file
+    std::uint16_t count = 0;   // the highest species value the code lets through
+
+    friend bool operator==(const SpeciesTable&, const SpeciesTable&) = default;
+};
+
+}  // namespace kestrivo::rom

@@ -1,0 +1,105 @@
+#pragma once
+
+// The bytes of synthetic species names and pictures and of the game's code that names them, for
+// the tests and the benchmarks alike (no test framework here).
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "rom/pictures.h"
+
+namespace kestrivo::testing {
+
+// Where a synthetic ROM keeps the game's functions that name the species' names, pictures and
+// palettes, and those tables.
+struct SpeciesCode {
+    std::uint64_t name_function;
+    std::uint32_t names;
+    std::uint64_t picture_function;
+    std::uint32_t pictures;
+    std::uint64_t palette_function;
+    std::uint32_t palettes;
+    std::uint16_t count = 412;  // the species count in all three functions
+    bool emerald = false;       // Emerald's picture function, and two frames a picture
+};
+// English Ruby 1.0's tables at their places, its name function where it lies, and the picture and
+// palette functions at places of our own choosing.
+inline constexpr SpeciesCode ruby_1_0_species{0x3DDA0,  0x1F716C, 0x40000,
+                                              0x1E8354, 0x40100,  0x1EA5B4};
+inline constexpr SpeciesCode sapphire_1_2_species{0x3DDA0,  0x1F7114, 0x40000,
+                                                  0x1E82FC, 0x40100,  0x1EA55C};
+inline constexpr SpeciesCode emerald_1_0_species{0x6B914, 0x3185C8, 0x40000, 0x30A18C,
+                                                 0x40100, 0x303678, 412,     true};
+
+// Puts the three functions of `code` at their places in an existing file.
+void place_species_code(const std::filesystem::path& file, const SpeciesCode& code);
+
+// Puts the entries into the name table at `table`, the entry of value k at k * entry_size, each
+// padded with zeros (an entry longer than entry_size runs into the next).
+void place_names(const std::filesystem::path& file, std::uint64_t table,
+                 const std::vector<std::vector<std::uint8_t>>& names, std::size_t entry_size = 11);
+
+// Packed tiles and palette as a ROM holds them.
+struct PackedPicture {
+    std::vector<std::uint8_t> tiles;
+    std::vector<std::uint8_t> palette;
+};
+// test_tiles(seed), with test_tiles(seed + 1) after them for two frames, and test_palette(seed),
+// each packed.
+PackedPicture packed_test_picture(std::uint8_t seed, bool two_frames = false);
+
+// Puts the packed tiles and palette from `data` on and names them in the tables' entries of
+// `species`, as the game's tables do (the picture's entry says 0x800 bytes, Emerald's too, and
+// both tag the species); gives the offset after them.
+std::uint64_t place_packed_picture(const std::filesystem::path& file, const SpeciesCode& code,
+                                   std::uint16_t species, std::uint64_t data,
+                                   const PackedPicture& picture);
+
+// The same for packed_test_picture(seed), with two frames for Emerald.
+std::uint64_t place_picture(const std::filesystem::path& file, const SpeciesCode& code,
+                            std::uint16_t species, std::uint8_t seed, std::uint64_t data);
+
+// Gives an existing ROM file the species' names and pictures: the three functions of `code`
+// naming their tables, a name for every species ("SPECIES1" and so on, species 0 "NONE"), and
+// pictures of species 1, 277, 280, 283 and count - 1 (packed_test_picture of the species' low
+// byte) packed from `data` on.
+void place_species(const std::filesystem::path& file, const SpeciesCode& code,
+                   std::uint64_t data = 0x300000);
+
+// GBA LZ77 as the BIOS unpacks it, packed greedily: the longest earlier run of 3 to 18 bytes
+// within 4096 bytes back, else a literal. With `literals_only` every block is a literal.
+std::vector<std::uint8_t> lz77_pack(std::span<const std::uint8_t> data, bool literals_only = false);
+
+// ASCII letters, digits, blanks and . - ' in the Western releases' characters, then the end byte.
+std::vector<std::uint8_t> game_text(std::string_view ascii);
+
+// The game's functions with their varying bytes filled in: the name function placed at `place`
+// (its load finds its word only at a place divisible by four), naming the table at `table`, and
+// the picture (Ruby's and Sapphire's form, or Emerald's) and palette functions. `count` is the
+// species count in their code.
+std::vector<std::uint8_t> name_function_bytes(std::uint64_t place, std::uint32_t table,
+                                              std::uint16_t count = 412,
+                                              std::uint8_t entry_size = 11,
+                                              std::uint8_t longest = 10);
+std::vector<std::uint8_t> picture_function_bytes(std::uint32_t table, std::uint16_t count = 412,
+                                                 bool emerald = false);
+std::vector<std::uint8_t> palette_function_bytes(std::uint32_t table, std::uint16_t count = 412);
+
+// A picture's tiles drawn from a seed: a frame of colour 1 round a square of colour 2 + seed % 14,
+// on the transparent colour 0, with a diagonal of colour 15, so that a wrong tile order, nibble
+// order or row shows. And 16 colours, colour k of the seed's own.
+std::array<std::uint8_t, rom::picture_tile_bytes> test_tiles(std::uint8_t seed);
+std::array<std::uint8_t, rom::palette_bytes> test_palette(std::uint8_t seed);
+
+// The 64×64 RGBA picture those tiles and colours make, worked out pixel by pixel.
+rom::Picture expected_picture(std::uint8_t seed);
+
+// A table entry: the word naming `data` (a file offset), then two halfwords.
+std::array<std::uint8_t, 8> table_entry(std::uint64_t data, std::uint16_t first,
+                                        std::uint16_t second);
+
+}  // namespace kestrivo::testing

@@ -1,0 +1,299 @@
+// The page's calls into rom/: one ROM at a time, held as a file in memory, read and written
+// through the same File as on the desktop. Every call answers with a plain object: what was asked
+// for, or `message`, a German sentence that says why not.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "rom/changes.h"
+#include "rom/first_battle.h"
+#include "rom/header.h"
+#include "rom/memory_file_system.h"
+#include "rom/patch.h"
+#include "rom/places.h"
+#include "rom/slot_rule.h"
+#include "rom/species_file.h"
+#include "rom/starter_table.h"
+#include "web/species_data.h"
+
+namespace kestrivo::web {
+
+namespace {
+
+using emscripten::val;
+
+const std::string rom_name = "rom.gba";
+const std::string edited_name = "edited.gba";
+const std::string species_name = "pokemon.ini";
+
+// The cartridge bus maps 32 MiB: no Game Boy Advance ROM is larger.
+constexpr std::size_t largest_rom = 32 * 1024 * 1024;
+// The cartridge header ends with its version byte: a shorter file is no ROM at all.
+constexpr std::uint64_t header_end = rom::version_offset + 1;
+
+// What the page shows of the open ROM, and what a save starts from.
+struct Opened {
+    rom::Identity identity;
+    rom::StarterValues values;
+};
+std::optional<Opened> opened;
+
+rom::MemoryFileSystem& files() {
+    return rom::memory_files();
+}
+
+val failure(std::string_view message) {
+    val answer = val::object();
+    answer.set("message", std::string(message));
+    return answer;
+}
+
+val failure(rom::Failure reason) {
+    return failure(rom::german_reason(reason));
+}
+
+// Header bytes as text, without the zero bytes that pad them.
+std::string shown_text(std::string text) {
+    std::erase(text, '\0');
+    return text;
+}
+
+template <class T>
+val optional_value(const std::optional<T>& value) {
+    return value ? val(*value) : val::null();
+}
+
+val bytes_of(const std::vector<std::uint8_t>& bytes) {
+    // A copy: the view into the module's memory would not outlive its next growth.
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()))
+        .call<val>("slice");
+}
+
+// Makes room for a ROM of `size` bytes and gives its address, where the page copies the file's
+// bytes; 0 for a file larger than any ROM. The ROM shown before is closed.
+std::uintptr_t rom_buffer(double size) {
+    opened.reset();
+    files().remove(edited_name);
+    std::vector<std::uint8_t>& bytes = files().bytes(rom_name);
+    if (!(size >= 0 && size <= static_cast<double>(largest_rom))) {
+        bytes = {};
+        return 0;
+    }
+    // The page overwrites every byte: only the part beyond the last ROM is filled in first.
+    bytes.resize(static_cast<std::size_t>(size));
+    return reinterpret_cast<std::uintptr_t>(bytes.data());
+}
+
+val largest_rom_size() {
+    return val(static_cast<double>(largest_rom));
+}
+
+val rival_of(const rom::Identity& identity) {
+    struct Line {
+        std::string_view battle;
+        std::uint16_t trainer;
+        bool may;
+        unsigned player_slot;
+        std::optional<std::uint16_t> species;
+        unsigned level;
+        std::optional<std::string_view> reason;
+    };
+    std::vector<Line> lines;
+    for (const rom::RivalPlace& place : identity.rival.places) {
+        lines.push_back({place.battle,
+                         place.trainer,
+                         place.may,
+                         place.player_slot,
+                         place.species,
+                         place.level,
+                         {}});
+    }
+    for (const rom::RivalLeftAlone& party : identity.rival.left_alone) {
+        lines.push_back({party.battle,
+                         party.trainer,
+                         party.may,
+                         party.player_slot,
+                         {},
+                         0,
+                         rom::german_reason(party.why)});
+    }
+    // In the game's order of battles, Brendan before May, the player's slots in order.
+    const std::optional<rom::RivalGame> game = rom::rival_game(identity.header.game_code);
+    auto order = [&](const Line& line) {
+        std::ptrdiff_t battle = 0;
+        if (game) {
+            battle = std::find_if(game->battles.begin(), game->battles.end(),
+                                  [&](const auto& b) { return b.name == line.battle; }) -
+                     game->battles.begin();
+        }
+        return std::tuple(battle, line.may, line.player_slot);
+    };
+    std::stable_sort(lines.begin(), lines.end(),
+                     [&](const Line& a, const Line& b) { return order(a) < order(b); });
+    val out = val::array();
+    for (const Line& line : lines) {
+        val entry = val::object();
+        entry.set("battle", std::string(line.battle));
+        entry.set("trainer", line.trainer);
+        entry.set("may", line.may);
+        entry.set("playerSlot", line.player_slot);
+        entry.set("species", optional_value(line.species));
+        entry.set("level", line.level);
+        entry.set("reason", line.reason ? val(std::string(*line.reason)) : val::null());
+        out.call<void>("push", entry);
+    }
+    return out;
+}
+
+// Identifies the ROM in the buffer and reads what it holds: the title and language also for a
+// ROM whose starters cannot be changed, which then comes with its message.
+val open_rom() {
+    opened.reset();
+    rom::Result<rom::File> file = rom::File::open(rom_name, rom::OpenMode::read_only);
+    if (!file) return failure(file.failure());
+    const rom::Result<std::uint64_t> size = file->size();
+    if (!size) return failure(size.failure());
+    if (*size < header_end) {
+        return failure("Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM.");
+    }
+    const rom::Result<rom::Identity> identity = rom::identify(*file);
+    if (!identity) return failure(identity.failure());
+
+    val answer = val::object();
+    const rom::Header& header = identity->header;
+    answer.set("title", shown_text(rom::header_text(header.title)));
+    answer.set("language", shown_text(rom::language_text(header)));
+    answer.set("version", header.version);
+    if (!identity->places.table_offset) {
+        answer.set("message", std::string(rom::german_reason(rom::Failure::no_table_offset)));
+        return answer;
+    }
+    const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
+    if (!values) return failure(values.failure());
+    (void)file->close();  // read only: a failing close loses nothing
+
+    val starters = val::array();
+    for (std::uint16_t species : values->starters) starters.call<void>("push", species);
+    answer.set("starters", starters);
+    answer.set("level", optional_value(values->level));
+    answer.set("opponent", values->opponent_level ? optional_value(values->opponent) : val::null());
+    answer.set("opponentLevel",
+               values->opponent ? optional_value(values->opponent_level) : val::null());
+    answer.set("rival", rival_of(*identity));
+    answer.set("rivalFollows", !identity->rival.places.empty());
+    opened = Opened{*identity, *values};
+    return answer;
+}
+
+// The species as the window's lists show them: the names of the species file that the page
+// carries, in its order, each with the species value that its list position stands for (null
+// where none).
+val species_list() {
+    if (!files().exists(species_name)) {
+        files().bytes(species_name).assign(species_data.begin(), species_data.end());
+    }
+    const rom::SpeciesList list = rom::read_species_list(species_name);
+    val out = val::array();
+    for (std::size_t position = 0; position < list.names.size(); ++position) {
+        val entry = val::object();
+        entry.set("name", list.names[position]);
+        entry.set("value", optional_value(rom::species_of_position(position)));
+        out.call<void>("push", entry);
+    }
+    return out;
+}
+
+// The bytes of the ROM with the changes made, through a copy of it: the ROM as opened stays as
+// it was for the next choice, as the file on the user's disk does.
+rom::Result<std::vector<std::uint8_t>> edited_rom(const std::vector<rom::Change>& changes) {
+    files().remove(edited_name);
+    files().bytes(edited_name) = files().bytes(rom_name);
+    std::optional<std::vector<std::uint8_t>> edited;
+    {
+        rom::Result<rom::File> file = rom::open_for_writing(edited_name);
+        if (!file) return file.failure();
+        rom::Status written = rom::write_changes(*file, changes);
+        if (written) written = file->close();
+        if (!written) return written.failure();
+    }
+    std::vector<std::uint8_t> bytes = std::move(files().bytes(edited_name));
+    files().remove(edited_name);
+    return bytes;
+}
+
+// The choice as the page gives it: `starters`, three species values; `level`, `opponentLevel`
+// (texts) and `opponent` (a species value) only where the user changed them, else null; `rival`,
+// whether the rival's parties follow. `format` is "rom", "ips" or "bps". Gives `bytes`, the file
+// to download.
+val save(val choice, std::string format) {
+    if (!opened) return failure("Es ist keine ROM geöffnet.");
+    rom::StarterValues chosen;
+    for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
+        const auto value = choice["starters"][slot].as<double>();
+        if (!(value >= 0 && value <= UINT16_MAX)) return failure("Wählen Sie drei Pokémon.");
+        chosen.starters[slot] = static_cast<std::uint16_t>(value);
+    }
+    if (!choice["opponent"].isNull()) {
+        const auto value = choice["opponent"].as<double>();
+        if (!(value >= 0 && value <= rom::max_opponent_species)) {
+            return failure(rom::Failure::species_out_of_range);
+        }
+        chosen.opponent = static_cast<std::uint16_t>(value);
+    }
+    for (const auto& [key, level] :
+         {std::pair{"level", &chosen.level}, std::pair{"opponentLevel", &chosen.opponent_level}}) {
+        if (choice[key].isNull()) continue;
+        *level = rom::parse_level(choice[key].as<std::string>());
+        if (!*level) return failure(rom::Failure::level_out_of_range);
+    }
+
+    rom::Result<rom::File> file = rom::File::open(rom_name, rom::OpenMode::read_only);
+    if (!file) return failure(file.failure());
+    const rom::Identity& identity = opened->identity;
+    const rom::Result<rom::ChangeList> list =
+        choice["rival"].as<bool>() ? rom::make_changes_with_rival(*file, identity, chosen)
+                                   : rom::make_changes(identity, chosen);
+    if (!list) return failure(list.failure());
+
+    std::vector<std::uint8_t> bytes;
+    const rom::ByteChanges changes = rom::byte_changes(list->changes);
+    if (format == "bps") {
+        const rom::Result<rom::BpsSource> source = rom::read_bps_source(*file, changes);
+        if (!source) return failure(source.failure());
+        bytes = rom::bps_patch(*source, changes);
+    } else if (format == "ips") {
+        std::optional<std::vector<std::uint8_t>> patch = rom::ips_patch(changes);
+        if (!patch) {
+            return failure(
+                "Ein IPS-Patch kann diese Stellen nicht beschreiben: IPS reicht nur bis "
+                "16 MiB und liest einen Eintrag bei 0x454F46 als Ende. Nehmen Sie einen "
+                "BPS-Patch.");
+        }
+        bytes = std::move(*patch);
+    } else {
+        (void)file->close();
+        rom::Result<std::vector<std::uint8_t>> edited = edited_rom(list->changes);
+        if (!edited) return failure(edited.failure());
+        bytes = std::move(*edited);
+    }
+    val answer = val::object();
+    answer.set("bytes", bytes_of(bytes));
+    return answer;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(kestrivo) {
+    emscripten::function("romBuffer", &rom_buffer);
+    emscripten::function("largestRom", &largest_rom_size);
+    emscripten::function("openRom", &open_rom);
+    emscripten::function("speciesList", &species_list);
+    emscripten::function("save", &save);
+}
+
+}  // namespace kestrivo::web

@@ -1,0 +1,215 @@
+"use strict";
+// The page's own script: it hands the chosen file's bytes to the module, shows what the module
+// reads from them, and downloads what the module writes. Nothing leaves the browser.
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const fileInput = $("file");
+  const drop = $("drop");
+  const message = $("message");
+  const starters = [$("starter1"), $("starter2"), $("starter3")];
+  const level = $("level");
+  const opponent = $("opponent");
+  const opponentLevel = $("opponentLevel");
+  const rival = $("rival");
+  const rivalDetails = $("rivalDetails");
+  const rivalList = $("rivalList");
+  const controls = [...starters, level, opponent, opponentLevel, rival];
+
+  let kestrivo = null;     // the module, once it is ready
+  let names = new Map();   // species value -> name, as the lists show them
+  let shown = null;        // what the open ROM holds, as read
+  let fileName = "";
+
+  function say(text, isError) {
+    message.textContent = text;
+    message.className = isError ? "error" : "";
+    message.setAttribute("role", isError ? "alert" : "status");
+    // On a phone the buttons lie far below the message.
+    if (isError) message.scrollIntoView({block: "nearest"});
+  }
+
+  // Every list takes the species in the order of the species file; a position whose species
+  // value no save can write is shown but cannot be chosen.
+  function fillLists(species) {
+    const template = document.createDocumentFragment();
+    for (const entry of species) {
+      const option = document.createElement("option");
+      option.textContent = entry.name;
+      if (entry.value === null) {
+        option.disabled = true;
+      } else {
+        option.value = String(entry.value);
+        if (!names.has(entry.value)) names.set(entry.value, entry.name);
+      }
+      template.appendChild(option);
+    }
+    for (const list of [...starters, opponent]) list.replaceChildren(template.cloneNode(true));
+  }
+
+  // Selects the species; one without a name in the list gets an entry of its own, by its value.
+  function select(list, value) {
+    for (const extra of list.querySelectorAll("option[data-extra]")) extra.remove();
+    if (!names.has(value)) {
+      const option = document.createElement("option");
+      option.value = String(value);
+      option.textContent = "Wert " + value;
+      option.dataset.extra = "";
+      list.prepend(option);
+    }
+    list.value = String(value);
+  }
+
+  function nameOf(value) {
+    return names.has(value) ? names.get(value) : "Wert " + value;
+  }
+
+  function showRival(lines) {
+    rivalList.replaceChildren();
+    for (const line of lines) {
+      const item = document.createElement("li");
+      const who = (line.may ? "Maike" : "Brendan") + ", Trainer " + line.trainer +
+                  ", gegen Starter " + (line.playerSlot + 1);
+      item.textContent = line.battle + ": " +
+          (line.reason === null
+               ? nameOf(line.species) + ", Level " + line.level + ", " + who
+               : who + "; bleibt, wie es ist: " + line.reason);
+      rivalList.appendChild(item);
+    }
+    rivalDetails.hidden = lines.length === 0;
+  }
+
+  function clearRom() {
+    shown = null;
+    $("title").textContent = "Keins";
+    $("language").textContent = "";
+    for (const control of controls) control.disabled = true;
+    level.value = "";
+    opponentLevel.value = "";
+    showRival([]);
+  }
+
+  function openBytes(name, bytes) {
+    const started = performance.now();
+    const at = kestrivo.romBuffer(bytes.length);
+    kestrivo.HEAPU8.set(bytes, at);
+    const rom = kestrivo.openRom();
+    document.body.dataset.identifyMs = String(performance.now() - started);
+    if (rom.title !== undefined) {
+      $("title").textContent = rom.title;
+      $("language").textContent = rom.language;
+    }
+    if (rom.message !== undefined) return say(rom.message, true);
+    shown = rom;
+    fileName = name;
+    starters.forEach((list, slot) => {
+      select(list, rom.starters[slot]);
+      list.disabled = false;
+    });
+    level.value = rom.level === null ? "" : String(rom.level);
+    level.disabled = rom.level === null;
+    const battle = rom.opponent !== null;
+    if (battle) select(opponent, rom.opponent);
+    opponentLevel.value = battle ? String(rom.opponentLevel) : "";
+    opponent.disabled = opponentLevel.disabled = !battle;
+    // The user's choice stays checked or not from one ROM to the next.
+    rival.disabled = !rom.rivalFollows;
+    showRival(rom.rival);
+    say("");
+  }
+
+  // Counts the files taken, whatever became of them, so that a test can wait for the next.
+  let opens = 0;
+  // The times from the file taken, and from its bytes read, to what it holds shown, for the
+  // benchmark.
+  async function openFile(file) {
+    const started = performance.now();
+    await readFile(file);
+    document.body.dataset.openMs = String(performance.now() - started);
+    document.body.dataset.opens = String(++opens);
+  }
+
+  async function readFile(file) {
+    clearRom();
+    if (file.size > kestrivo.largestRom()) {
+      return say("Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.",
+                 true);
+    }
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+      return say("Die Datei konnte nicht gelesen werden.", true);
+    }
+    openBytes(file.name, bytes);
+  }
+
+  // The choice as the module takes it: what the user did not change stays null, so that a stored
+  // value the game does not know is kept as it is.
+  function choice() {
+    const changed = (control, before) =>
+        !control.disabled && control.value !== before ? control.value : null;
+    const chosenOpponent = changed(opponent, shown && String(shown.opponent));
+    return {
+      starters: starters.map((list) => (list.value === "" ? -1 : Number(list.value))),
+      level: changed(level, shown && String(shown.level)),
+      opponent: chosenOpponent === null ? null : Number(chosenOpponent),
+      opponentLevel: changed(opponentLevel, shown && String(shown.opponentLevel)),
+      rival: !rival.disabled && rival.checked,
+    };
+  }
+
+  function download(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], {type: "application/octet-stream"}));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function save(format) {
+    if (!kestrivo) return;
+    const answer = kestrivo.save(shown ? choice() : {starters: [-1, -1, -1]}, format);
+    if (answer.message !== undefined) return say(answer.message, true);
+    const stem = fileName.replace(/\.[^.]*$/, "") || "rom";
+    const name = format === "rom" ? fileName : stem + "." + format;
+    download(answer.bytes, name);
+    say("Gespeichert: " + name);
+  }
+
+  fileInput.addEventListener("change", () => {
+    const file = fileInput.files[0];
+    // Emptied, so that choosing the same file again opens it again.
+    fileInput.value = "";
+    if (file) openFile(file);
+  });
+  drop.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    drop.classList.add("over");
+  });
+  drop.addEventListener("dragleave", () => drop.classList.remove("over"));
+  // Dropped anywhere on the page, a file is opened, never shown by the browser in its place.
+  document.addEventListener("dragover", (event) => event.preventDefault());
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    drop.classList.remove("over");
+    const files = event.dataTransfer.files;
+    if (!kestrivo || files.length === 0) return;
+    if (files.length > 1) return say("Bitte nur eine ROM-Datei ablegen.", true);
+    openFile(files[0]);
+  });
+  $("saveRom").addEventListener("click", () => save("rom"));
+  $("saveIps").addEventListener("click", () => save("ips"));
+  $("saveBps").addEventListener("click", () => save("bps"));
+
+  createKestrivo().then((module) => {
+    performance.mark("kestrivo-module");
+    kestrivo = module;
+    fillLists(kestrivo.speciesList());
+    fileInput.disabled = false;
+    document.body.dataset.ready = "";
+    performance.mark("kestrivo-ready");
+  }, () => say("Die Seite konnte nicht starten: dieser Browser kann kein WebAssembly.", true));
+})();

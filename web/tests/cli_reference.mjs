@@ -1,0 +1,30 @@
+// What kestrivo-cli set writes for a choice: the ROM as edited, or a patch, from a copy of the ROM.
+import {execFileSync} from "node:child_process";
+import {copyFileSync, mkdtempSync, readFileSync, rmSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {join} from "node:path";
+
+// choice: {starters: [a, b, c], level, opponent, opponentLevel, rival} as the page gives it to the
+// module (null for what is left as it is); format: "rom", "ips" or "bps".
+export function cliWrites(cli, rom, choice, format) {
+  const folder = mkdtempSync(join(tmpdir(), "kestrivo-cli-"));
+  try {
+    const copy = join(folder, "rom.gba");
+    copyFileSync(rom, copy);
+    const args = ["set", copy, ...choice.starters.map(String)];
+    if (choice.level !== null) args.push("--level", choice.level);
+    if (choice.opponent !== null) args.push("--opponent", String(choice.opponent));
+    if (choice.opponentLevel !== null) args.push("--opponent-level", choice.opponentLevel);
+    if (!choice.rival) args.push("--keep-rival");
+    const patch = join(folder, "rom." + format);
+    if (format !== "rom") args.push("--patch", patch);
+    execFileSync(cli, args, {stdio: ["ignore", "ignore", "inherit"]});
+    return new Uint8Array(readFileSync(format === "rom" ? copy : patch));
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+export function sameBytes(a, b) {
+  return a.length === b.length && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
+}

@@ -1,0 +1,66 @@
+// The module alone, in node: it opens a synthetic ROM from memory, and what it writes for a choice
+// is byte for byte what kestrivo-cli set writes.
+// node module_test.mjs MODULE.js NATIVE_BIN ROM_FOLDER
+import assert from "node:assert/strict";
+import {readFileSync} from "node:fs";
+import {createRequire} from "node:module";
+import {join} from "node:path";
+
+import {cliWrites, sameBytes} from "./cli_reference.mjs";
+
+const [modulePath, nativeBin, roms] = process.argv.slice(2);
+const createKestrivo = createRequire(import.meta.url)(modulePath);
+const kestrivo = await createKestrivo();
+const cli = join(nativeBin, "kestrivo-cli");
+
+function open(name) {
+  const bytes = readFileSync(join(roms, name));
+  const at = kestrivo.romBuffer(bytes.length);
+  assert.notEqual(at, 0);
+  kestrivo.HEAPU8.set(bytes, at);
+  return kestrivo.openRom();
+}
+
+const species = kestrivo.speciesList();
+assert.equal(species[0].name, "??????????");
+assert.equal(species.find((entry) => entry.name === "Treecko").value, 277);
+
+const ruby = open("ruby.gba");
+assert.equal(ruby.message, undefined);
+assert.equal(ruby.title, "POKEMON RUBY");
+assert.equal(ruby.language, "Englisch");
+assert.deepEqual(ruby.starters, [277, 280, 283]);
+assert.equal(ruby.level, 5);
+assert.equal(ruby.opponent, 286);
+assert.equal(ruby.opponentLevel, 2);
+assert.equal(ruby.rivalFollows, true);
+assert.equal(ruby.rival.length, 24);
+
+const choices = [
+  {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},
+  {starters: [152, 155, 158], level: null, opponent: null, opponentLevel: null, rival: false},
+];
+for (const choice of choices) {
+  for (const format of ["rom", "ips", "bps"]) {
+    const answer = kestrivo.save(choice, format);
+    assert.equal(answer.message, undefined, format);
+    assert.ok(sameBytes(answer.bytes, cliWrites(cli, join(roms, "ruby.gba"), choice, format)),
+              `${format} for ${JSON.stringify(choice)}`);
+  }
+}
+
+// What the module refuses, with its message and no bytes.
+const refused = [
+  [{...choices[0], level: "101"}, "rom", "Das Level muss zwischen 1 und 100 liegen."],
+  [{...choices[0], opponent: 511}, "rom", "Der erste Gegner muss ein Pokémon von 0 bis 510 sein."],
+];
+for (const [choice, format, message] of refused) {
+  const answer = kestrivo.save(choice, format);
+  assert.equal(answer.message, message);
+  assert.equal(answer.bytes, undefined);
+}
+assert.equal(open("other_game.gba").message, "In dieser ROM wurde keine Starter-Tabelle gefunden.");
+assert.equal(kestrivo.save(choices[0], "rom").message, "Es ist keine ROM geöffnet.");
+assert.match(open("short.gba").message, /kürzer als der Kopf einer ROM/);
+assert.equal(kestrivo.romBuffer(32 * 1024 * 1024 + 1), 0);
+console.log("module test passed");

@@ -1,0 +1,261 @@
+// The page as built, in Debian's chromium: it opens synthetic ROMs of each game, changes the
+// starters, level and opponent through its labelled controls, and what it downloads is byte for
+// byte what kestrivo-cli set writes for the same choice; every failure gives its message and no
+// download; no request leaves the page, opened from the disk or from a web server; and the page
+// with a ROM open looks as its reference.
+// node page_test.mjs PAGE NATIVE_BIN ROM_FOLDER REFERENCE.png OUT_FOLDER
+import assert from "node:assert/strict";
+import {existsSync, mkdirSync, readFileSync, writeFileSync} from "node:fs";
+import {createServer} from "node:http";
+import {createRequire} from "node:module";
+import {join} from "node:path";
+import {pathToFileURL} from "node:url";
+
+import {cliWrites, sameBytes} from "./cli_reference.mjs";
+
+const [pagePath, nativeBin, roms, reference, out] = process.argv.slice(2);
+const {chromium} = createRequire(join(process.env.KESTRIVO_NODE_MODULES, "/"))("playwright-core");
+const cli = join(nativeBin, "kestrivo-cli");
+const pageUrl = pathToFileURL(pagePath).href;
+mkdirSync(out, {recursive: true});
+
+const browser = await chromium.launch({executablePath: process.env.KESTRIVO_CHROMIUM || "/usr/bin/chromium"});
+const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 900},
+                                          locale: "de-DE"});
+// Anything the page asks for but itself is a fault: the ROM must stay in the browser. (A download
+// is a blob: address of the page's own memory; the web server below is checked on its own.)
+const requests = [];
+context.on("request", (request) => {
+  if (request.url() !== pageUrl && !request.url().startsWith("blob:") &&
+      !request.url().startsWith("http://127.0.0.1:")) {
+    requests.push(request.url());
+  }
+});
+
+async function freshPage() {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  await page.goto(pageUrl);
+  await page.waitForSelector("body[data-ready]");
+  page.errors = errors;
+  return page;
+}
+
+const ui = (page) => ({
+  file: page.getByLabel("ROM Öffnen"),
+  starters: [1, 2, 3].map((k) => page.getByRole("combobox", {name: `${k}. Pokéball`})),
+  level: page.getByRole("textbox", {name: "Level:", exact: true}),
+  opponent: page.getByRole("combobox", {name: "Erster Gegner:"}),
+  opponentLevel: page.getByRole("textbox", {name: "Level des ersten Gegners"}),
+  rival: page.getByRole("checkbox", {name: "Rivale übernimmt die Starter"}),
+  save: {
+    rom: page.getByRole("button", {name: "ROM speichern"}),
+    ips: page.getByRole("button", {name: "Patch speichern (IPS)"}),
+    bps: page.getByRole("button", {name: "Patch speichern (BPS)"}),
+  },
+  message: page.locator("#message"),
+});
+
+async function openRom(page, name) {
+  const opens = await page.evaluate(() => Number(document.body.dataset.opens || 0));
+  await ui(page).file.setInputFiles(join(roms, name));
+  await page.waitForFunction((before) => Number(document.body.dataset.opens || 0) > before, opens);
+}
+
+// Clicks the button and gives the download's name and bytes.
+async function download(page, button) {
+  const [file] = await Promise.all([page.waitForEvent("download"), button.click()]);
+  return {name: file.suggestedFilename(), bytes: new Uint8Array(readFileSync(await file.path()))};
+}
+
+// Clicks the button and expects the message, and no download.
+async function refused(page, button, message) {
+  let downloaded = false;
+  const listener = () => (downloaded = true);
+  page.on("download", listener);
+  await button.click();
+  await page.waitForTimeout(300);
+  page.off("download", listener);
+  assert.equal(await ui(page).message.textContent(), message);
+  assert.equal(downloaded, false, `a download after: ${message}`);
+}
+
+async function choose(page, choice) {
+  const controls = ui(page);
+  for (let slot = 0; slot < 3; ++slot) {
+    await controls.starters[slot].selectOption(String(choice.starters[slot]));
+  }
+  if (choice.level !== null) await controls.level.fill(choice.level);
+  if (choice.opponent !== null) await controls.opponent.selectOption(String(choice.opponent));
+  if (choice.opponentLevel !== null) await controls.opponentLevel.fill(choice.opponentLevel);
+  await controls.rival.setChecked(choice.rival);
+}
+
+// Each game, its retail layout and a searched one: every download is what kestrivo-cli writes.
+const games = [
+  {rom: "ruby.gba", title: "POKEMON RUBY", language: "Englisch"},
+  {rom: "emerald.gba", title: "POKEMON EMER", language: "Englisch"},
+  {rom: "sapphire.gba", title: "POKEMON SAPP", language: "Deutsch"},
+];
+const choices = [
+  {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},
+  {starters: [152, 155, 158], level: null, opponent: null, opponentLevel: null, rival: false},
+];
+for (const game of games) {
+  for (const choice of choices) {
+    const page = await freshPage();
+    await openRom(page, game.rom);
+    assert.equal(await page.locator("#title").textContent(), game.title);
+    assert.equal(await page.locator("#language").textContent(), game.language);
+    assert.equal(await ui(page).starters[0].inputValue(), "277");
+    assert.equal(await ui(page).level.inputValue(), "5");
+    assert.equal(await ui(page).rival.isChecked(), true);
+    await choose(page, choice);
+    for (const format of ["rom", "ips", "bps"]) {
+      const got = await download(page, ui(page).save[format]);
+      const stem = game.rom.replace(/\.gba$/, "");
+      assert.equal(got.name, format === "rom" ? game.rom : `${stem}.${format}`);
+      assert.ok(sameBytes(got.bytes, cliWrites(cli, join(roms, game.rom), choice, format)),
+                `${game.rom}: ${format} for ${JSON.stringify(choice)}`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+}
+
+// The keyboard alone: in the first list a species further down, Tab through the controls in
+// their order to the button, Enter.
+{
+  const page = await freshPage();
+  await openRom(page, "ruby.gba");
+  await ui(page).starters[0].focus();
+  await page.keyboard.press("ArrowDown");
+  const order = [];
+  for (let k = 0; k < 8; ++k) {
+    await page.keyboard.press("Tab");
+    order.push(await page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(order, ["starter2", "starter3", "level", "opponent", "opponentLevel", "rival",
+                           "rivalSummary", "saveRom"]);
+  const [file] = await Promise.all([page.waitForEvent("download"), page.keyboard.press("Enter")]);
+  const choice = {starters: [278, 280, 283], level: null, opponent: null, opponentLevel: null,
+                  rival: true};
+  assert.ok(sameBytes(new Uint8Array(readFileSync(await file.path())),
+                      cliWrites(cli, join(roms, "ruby.gba"), choice, "rom")));
+  await page.close();
+}
+
+// The failures: each its message, and nothing downloaded.
+{
+  const page = await freshPage();
+  const controls = ui(page);
+  await refused(page, controls.save.rom, "Es ist keine ROM geöffnet.");
+  await openRom(page, "other_game.gba");
+  assert.equal(await page.locator("#title").textContent(), "ZELDA MINISH");
+  assert.equal(await controls.message.textContent(),
+               "In dieser ROM wurde keine Starter-Tabelle gefunden.");
+  await refused(page, controls.save.bps, "Es ist keine ROM geöffnet.");
+  await openRom(page, "too_large.gba");
+  assert.equal(await controls.message.textContent(),
+               "Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.");
+  await openRom(page, "short.gba");
+  assert.equal(await controls.message.textContent(),
+               "Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM.");
+  await openRom(page, "ruby.gba");
+  await controls.level.fill("101");
+  await refused(page, controls.save.rom, "Das Level muss zwischen 1 und 100 liegen.");
+  await controls.level.fill("5");
+  await controls.opponentLevel.fill("0");
+  await refused(page, controls.save.ips, "Das Level muss zwischen 1 und 100 liegen.");
+  // A table past 16 MiB: IPS cannot say it, BPS can.
+  await openRom(page, "far.gba");
+  await refused(page, controls.save.ips,
+                "Ein IPS-Patch kann diese Stellen nicht beschreiben: IPS reicht nur bis 16 MiB " +
+                "und liest einen Eintrag bei 0x454F46 als Ende. Nehmen Sie einen BPS-Patch.");
+  const choice = {starters: [277, 280, 283], level: null, opponent: null, opponentLevel: null,
+                  rival: true};
+  assert.ok(sameBytes((await download(page, controls.save.bps)).bytes,
+                      cliWrites(cli, join(roms, "far.gba"), choice, "bps")));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// From a web server that serves files as they are, as from the disk.
+{
+  const server = createServer((request, response) => {
+    response.writeHead(200, {"Content-Type": "text/html; charset=utf-8"});
+    response.end(readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const served = `http://127.0.0.1:${server.address().port}/kestrivo.html`;
+  const page = await context.newPage();
+  const others = [];
+  page.on("request", (request) => {
+    if (request.url() !== served) others.push(request.url());
+  });
+  await page.goto(served);
+  await page.waitForSelector("body[data-ready]");
+  await openRom(page, "emerald.gba");
+  assert.equal(await page.locator("#title").textContent(), "POKEMON EMER");
+  assert.deepEqual(others, []);
+  await page.close();
+  server.close();
+}
+
+// As wide as a phone: nothing sticks out sideways.
+{
+  const page = await freshPage();
+  await page.setViewportSize({width: 360, height: 740});
+  await openRom(page, "ruby.gba");
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 360),
+            "the page is wider than a phone");
+  await page.close();
+}
+
+// The page with a ROM open, against its reference picture: a few pixels may differ (font hinting).
+{
+  const page = await freshPage();
+  await openRom(page, "ruby.gba");
+  const shot = await page.screenshot({fullPage: true});
+  writeFileSync(join(out, "page_with_rom.png"), shot);
+  if (process.env.KESTRIVO_UPDATE_REFERENCE || !existsSync(reference)) {
+    writeFileSync(reference, shot);
+    console.log(`wrote the reference ${reference}`);
+  } else {
+    const blank = await context.newPage();
+    const differing = await blank.evaluate(async ([a, b]) => {
+      const pixels = async (source) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + source;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const drawing = canvas.getContext("2d");
+        drawing.drawImage(image, 0, 0);
+        return drawing.getImageData(0, 0, image.width, image.height);
+      };
+      const [x, y] = [await pixels(a), await pixels(b)];
+      if (x.width !== y.width || x.height !== y.height) return 1;
+      let count = 0;
+      for (let k = 0; k < x.data.length; k += 4) {
+        if (Math.abs(x.data[k] - y.data[k]) + Math.abs(x.data[k + 1] - y.data[k + 1]) +
+                Math.abs(x.data[k + 2] - y.data[k + 2]) > 48) {
+          ++count;
+        }
+      }
+      return count / (x.width * x.height);
+    }, [shot.toString("base64"), readFileSync(reference).toString("base64")]);
+    assert.ok(differing <= 0.01,
+              `${(differing * 100).toFixed(2)} % of the pixels differ from ${reference}; ` +
+                  `the page as it is now: ${join(out, "page_with_rom.png")}`);
+    await blank.close();
+  }
+  await page.close();
+}
+
+assert.deepEqual(requests, [], "the page asked for more than itself");
+await browser.close();
+console.log("page test passed");
