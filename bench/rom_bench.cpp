@@ -50,6 +50,21 @@ fs::path german_rom() {
     return path;
 }
 
+// English FireRed 1.0 as retail lays it out, 16 MiB: where its two functions lie is not known,
+// so every FireRed is searched once.
+fs::path firered_rom() {
+    static const fs::path path =
+        kestrivo::bench::synthetic_firered("kestrivo-bench-firered.gba", 16 * mib);
+    return path;
+}
+
+// A FireRed hack expanded to 32 MiB with everything moved near the end: the whole file is read.
+fs::path firered_hack() {
+    static const fs::path path =
+        kestrivo::bench::synthetic_firered("kestrivo-bench-firered-hack.gba", 32 * mib, 0x1800000);
+    return path;
+}
+
 fs::path species_file_of(std::size_t names) {
     fs::path file = fs::temp_directory_path() / ("kestrivo-bench-" + std::to_string(names) + ".ini");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -65,9 +80,31 @@ void report_bytes(benchmark::State& state, const CountingFileSystem& counted) {
     state.counters["bytes_written"] = per_run(counted.bytes_written);
 }
 
-// Arg 0: an English retail ROM, confirmed by one word; arg 1: a ROM that needs the search.
+// Arg 0: an English retail ROM, confirmed by one word; arg 1: a ROM that needs the search; arg 2:
+// a retail FireRed, searched; arg 3: a 32 MiB FireRed hack, searched.
+fs::path rom_of(std::int64_t arg) {
+    switch (arg) {
+        case 0:
+            return ruby_rom();
+        case 1:
+            return german_rom();
+        case 2:
+            return firered_rom();
+        default:
+            return firered_hack();
+    }
+}
+
 void BM_IdentifyAndReadTable(benchmark::State& state) {
-    const fs::path rom = state.range(0) == 0 ? ruby_rom() : german_rom();
+    const fs::path rom = rom_of(state.range(0));
+    const Result<Identity> found = identify_rom(rom);
+    const Places& places = found->places;
+    if (state.range(0) < 2 && !places.first_battle) state.SkipWithError("no first battle found");
+    if (state.range(0) < 2 && !found->names) state.SkipWithError("no names found");
+    if (state.range(0) >= 2 && (!places.ball_scripts || !places.level_offset ||
+                                !places.trainer_table || !places.evolution_table)) {
+        state.SkipWithError("FireRed's places not found");
+    }
     CountingFileSystem counted;
     for (auto _ : state) {
         Result<File> file = File::open(rom, OpenMode::read_only);
@@ -75,12 +112,9 @@ void BM_IdentifyAndReadTable(benchmark::State& state) {
         Result<StarterValues> values = read_values(*file, identity->places);
         benchmark::DoNotOptimize(values);
     }
-    const Result<Identity> identity = identify_rom(rom);
-    if (!identity->places.first_battle) state.SkipWithError("no first battle found");
-    if (!identity->names) state.SkipWithError("no names found");
     report_bytes(state, counted);
 }
-BENCHMARK(BM_IdentifyAndReadTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdentifyAndReadTable)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // One species' front picture from the open ROM: two table entries, the packed tiles and palette
 // read and unpacked, the tiles turned into pixels.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "rom/ball_scripts.h"
 #include "rom/header.h"
 #include "rom/rival.h"
 #include "rom/starter_code.h"
@@ -76,6 +79,54 @@ inline std::filesystem::path synthetic_rom(std::string_view name, std::string_vi
         out.seekp(table);
         const char starters[] = {21, 1, 24, 1, 27, 1};
         out.write(starters, sizeof starters);
+    }
+    std::filesystem::resize_file(file, size);
+    return file;
+}
+
+// A sparse FireRed image of `size` bytes: FireRed 1.0's three ball scripts and level script at
+// `base` + their retail offsets, the trainer and evolution functions naming tables there, and the
+// retail starters' lines. The rival's parties are not placed: their reads are a few hundred bytes.
+inline std::filesystem::path synthetic_firered(std::string_view name, std::uint64_t size,
+                                               std::uint32_t base = 0) {
+    const auto file = std::filesystem::temp_directory_path() / name;
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        auto put = [&](std::uint64_t at, std::span<const std::uint8_t> bytes) {
+            out.seekp(static_cast<std::streamoff>(at));
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        };
+        auto put_function = [&](std::uint64_t at, std::span<const std::uint8_t> function,
+                                std::uint32_t table) {
+            put(at, function);
+            const std::uint32_t word = rom::cartridge_base + table;
+            const std::array<std::uint8_t, 4> bytes{
+                static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+            put(at + function.size(), bytes);
+        };
+        const std::string_view header = "POKEMON FIREBPRE";
+        put(rom::title_offset,
+            std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()));
+        const std::array<std::uint32_t, 3> balls{0x169BAB, 0x169D78, 0x169DAE};
+        const std::array<std::uint16_t, 3> species{1, 7, 4};
+        for (unsigned ball = 0; ball < 3; ++ball) {
+            put(base + balls[ball],
+                rom::ball_script_bytes(ball, species[ball], species[(ball + 2) % 3]));
+        }
+        put(base + 0x169C8B, rom::level_script_bytes(5));
+        const std::uint32_t trainers = base + 0x23EAC8;
+        const std::uint32_t evolutions = base + 0x259754;
+        put_function(base + 0x44000, rom::trainer_function, trainers);
+        put_function(base + 0x43000, rom::evolution_function, evolutions);
+        for (std::uint32_t first : {1u, 4u, 7u}) {
+            for (std::uint32_t form = first; form < first + 2; ++form) {
+                const std::array<std::uint8_t, 6> entry{
+                    4, 0, 16, 0, static_cast<std::uint8_t>(form + 1), 0};
+                put(evolutions + form * rom::species_evolutions_size, entry);
+            }
+        }
     }
     std::filesystem::resize_file(file, size);
     return file;

@@ -28,12 +28,13 @@ constexpr std::string_view help_text =
   kestrivo-cli picture ROM SPECIES -o DATEI
   kestrivo-cli --help | --version
 
-Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir und Smaragd,
-ihr Level und den ersten Gegner; der Rivale übernimmt die neuen Starter. Zeigt die
-Pokémon mit den Namen und Bildern der ROM.
+Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir, Smaragd,
+Feuerrot und Blattgrün, ihr Level und den ersten Gegner (nicht in Feuerrot und
+Blattgrün); der Rivale übernimmt die neuen Starter. Zeigt die Pokémon mit den
+Namen und Bildern der ROM.
 
-  show             zeigt je ROM Titel, Sprache, Version, Tabelle, Starter, Level,
-                   den ersten Gegner und die Starter des Rivalen
+  show             zeigt je ROM Titel, Sprache, Version, Tabelle oder Skripte,
+                   Starter, Level, den ersten Gegner und die Starter des Rivalen
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   picture          schreibt das Bild eines Pokémon aus der ROM als PNG-Datei
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
@@ -203,9 +204,11 @@ std::string hex(std::uint32_t value) {
     return "0x" + digits;
 }
 
-std::string rival_party_text(bool may, std::uint16_t trainer, unsigned player_slot) {
-    return std::string(may ? "Maike" : "Brendan") + ", Trainer " + std::to_string(trainer) +
-           ", gegen Starter " + std::to_string(player_slot + 1);
+std::string rival_party_text(std::optional<std::string_view> rival, std::uint16_t trainer,
+                             unsigned player_slot) {
+    std::string text = rival ? std::string(*rival) + ", " : std::string();
+    return text + "Trainer " + std::to_string(trainer) + ", gegen Starter " +
+           std::to_string(player_slot + 1);
 }
 
 const std::vector<std::string>& SpeciesNames::names(std::ostream& err) {

@@ -42,8 +42,10 @@ std::string in_quotes(std::string_view text);
 // "0x" and upper-case hexadecimal digits.
 std::string hex(std::uint32_t value);
 
-// Which rival party: "Brendan, Trainer 523, gegen Starter 1" (the player's slot counted from 1).
-std::string rival_party_text(bool may, std::uint16_t trainer, unsigned player_slot);
+// Which rival party: "Brendan, Trainer 523, gegen Starter 1" (the player's slot counted from 1);
+// without the name where the player names the rival.
+std::string rival_party_text(std::optional<std::string_view> rival, std::uint16_t trainer,
+                             unsigned player_slot);
 
 // The species file, read once and only when a name is needed.
 class SpeciesNames {

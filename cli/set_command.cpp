@@ -148,10 +148,13 @@ void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom
                        "wie sie sind.");
         return;
     }
+    const rom::Game* game = rom::game_of(identity.header.game_code);
     for (const rom::RivalLeftAlone& party : identity.rival.left_alone) {
+        const std::optional<std::string_view> name =
+            game != nullptr ? rom::rival_name(*game, party.may) : std::nullopt;
         complain_about(err, rom,
                        "Das Team des Rivalen (" + std::string(party.battle) + ", " +
-                           rival_party_text(party.may, party.trainer, party.player_slot) +
+                           rival_party_text(name, party.trainer, party.player_slot) +
                            ") bleibt, wie es ist: " + std::string(rom::german_reason(party.why)));
     }
 }

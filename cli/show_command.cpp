@@ -41,6 +41,7 @@ struct RivalLine {
     std::string battle;
     std::uint16_t trainer = 0;
     bool may = false;
+    std::optional<std::string_view> rival;  // Brendan or May; none where the player names the rival
     unsigned player_slot = 0;
     std::optional<Named> species;
     unsigned level = 0;
@@ -78,8 +79,9 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return fail(rom::german_reason(identity.failure()));
     report.identity = *identity;
-    if (!identity->places.table_offset)
+    if (!rom::starter_offsets(identity->places)) {
         return fail(rom::german_reason(rom::no_table(identity->places)));
+    }
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
     if (!values) return fail(rom::german_reason(values.failure()));
     // Read only: a failing close loses nothing.
@@ -102,14 +104,26 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
     if (identity->places.trainer_table && identity->places.evolution_table) {
         std::vector<RivalLine>& lines = report.rival.emplace();
         const std::span<const rom::RivalBattle> battles =
-            rom::rival_game(identity->header.game_code)->battles;
+            rom::game_of(identity->header.game_code)->battles;
         for (const rom::RivalPlace& place : identity->rival.places) {
-            lines.push_back({std::string(place.battle), place.trainer, place.may,
-                             place.player_slot, named(place.species), place.level, {}});
+            lines.push_back({std::string(place.battle),
+                             place.trainer,
+                             place.may,
+                             std::nullopt,
+                             place.player_slot,
+                             named(place.species),
+                             place.level,
+                             {}});
         }
         for (const rom::RivalLeftAlone& party : identity->rival.left_alone) {
-            lines.push_back({std::string(party.battle), party.trainer, party.may,
-                             party.player_slot, {}, 0, std::string(rom::german_reason(party.why))});
+            lines.push_back({std::string(party.battle),
+                             party.trainer,
+                             party.may,
+                             std::nullopt,
+                             party.player_slot,
+                             {},
+                             0,
+                             std::string(rom::german_reason(party.why))});
         }
         // In the game's order of battles, Brendan before May, the player's slots in order.
         auto order = [&](const RivalLine& line) {
@@ -120,6 +134,8 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
         std::stable_sort(lines.begin(), lines.end(), [&](const RivalLine& a, const RivalLine& b) {
             return order(a) < order(b);
         });
+        const rom::Game& game = *rom::game_of(identity->header.game_code);
+        for (RivalLine& line : lines) line.rival = rom::rival_name(game, line.may);
     }
     return report;
 }
@@ -134,11 +150,18 @@ void print_block(const RomReport& report, std::ostream& out) {
     out << "Datei:     " << path_text(report.path) << '\n';
     if (report.identity) {
         const rom::Header& header = report.identity->header;
-        const std::optional<std::uint32_t> table = report.identity->places.table_offset;
+        const rom::Places& places = report.identity->places;
         out << "Titel:     " << terminal_text(rom::header_text(header.title)) << '\n';
         out << "Sprache:   " << terminal_text(rom::language_text(header)) << '\n';
         out << "Version:   " << int{header.version} << '\n';
-        out << "Tabelle:   " << (table ? hex(*table) : "keine") << '\n';
+        if (places.ball_scripts) {
+            const std::array<std::uint32_t, 3>& scripts = *places.ball_scripts;
+            out << "Skripte:   " << hex(scripts[0]) << ", " << hex(scripts[1]) << ", "
+                << hex(scripts[2]) << '\n';
+        } else {
+            out << "Tabelle:   " << (places.table_offset ? hex(*places.table_offset) : "keine")
+                << '\n';
+        }
     }
     if (report.starters) {
         for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
@@ -158,7 +181,7 @@ void print_block(const RomReport& report, std::ostream& out) {
             if (line.species) {
                 out << named_text(*line.species) << ", Level " << line.level << ", ";
             }
-            out << rival_party_text(line.may, line.trainer, line.player_slot);
+            out << rival_party_text(line.rival, line.trainer, line.player_slot);
             if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
             out << '\n';
         }
@@ -181,6 +204,7 @@ nlohmann::ordered_json json_of(const RomReport& report) {
     object["language"] = nullptr;
     object["version"] = nullptr;
     object["table_offset"] = nullptr;
+    object["ball_scripts"] = nullptr;
     if (report.identity) {
         const rom::Header& header = report.identity->header;
         object["title"] = terminal_text(rom::header_text(header.title));
@@ -188,6 +212,9 @@ nlohmann::ordered_json json_of(const RomReport& report) {
         object["version"] = header.version;
         if (report.identity->places.table_offset) {
             object["table_offset"] = *report.identity->places.table_offset;
+        }
+        if (report.identity->places.ball_scripts) {
+            object["ball_scripts"] = *report.identity->places.ball_scripts;
         }
     }
     object["starters"] = nullptr;
@@ -213,7 +240,8 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             entry["battle"] = line.battle;
             entry["trainer"] = line.trainer;
             // Who and against which of the player's starters, as the text says it.
-            entry["trainer_name"] = line.may ? "Maike" : "Brendan";
+            entry["trainer_name"] = nullptr;
+            if (line.rival) entry["trainer_name"] = *line.rival;
             entry["player_slot"] = line.player_slot + 1;
             entry["value"] = nullptr;
             entry["name"] = nullptr;

@@ -8,6 +8,7 @@
 #include "faulty_file_system.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
+#include "rom/ball_scripts.h"
 #include "rom/changes.h"
 #include "rom/first_battle.h"
 #include "rom/pictures.h"
@@ -94,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (places.level_offset) FUZZ_CHECK(*places.level_offset < before.size);
         if (places.first_battle) {
             FUZZ_CHECK(*places.first_battle + rom::first_battle_size <= before.size);
+        }
+        for (std::uint32_t script : places.ball_scripts.value_or(std::array<std::uint32_t, 3>{})) {
+            FUZZ_CHECK(script + rom::ball_script_size <= before.size);
         }
         if (places.name_table) {
             const rom::NameTable& names = *places.name_table;

@@ -1,18 +1,20 @@
 #include "changes.h"
 
 #include "first_battle.h"
+#include "rival.h"
 #include "starter_code.h"
 #include "starter_table.h"
 
 namespace kestrivo::rom {
 
 Result<StarterValues> read_values(File& rom, const Places& places) {
-    if (!places.table_offset) return no_table(places);
+    const std::optional<std::array<std::uint32_t, starter_count>> offsets = starter_offsets(places);
+    if (!offsets) return no_table(places);
     StarterValues values;
-    std::array<std::uint8_t, table_size> table{};
-    if (Status read = rom.read_at(*places.table_offset, table); !read) return read.failure();
     for (std::size_t slot = 0; slot < starter_count; ++slot) {
-        values.starters[slot] = little_endian_halfword(&table[2 * slot]);
+        std::array<std::uint8_t, species_size> species{};
+        if (Status read = rom.read_at((*offsets)[slot], species); !read) return read.failure();
+        values.starters[slot] = little_endian_halfword(species.data());
     }
     if (places.level_offset) {
         std::array<std::uint8_t, 1> level{};
@@ -46,15 +48,22 @@ bool holds(File& rom, std::span<const Change> changes,
 
 Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen) {
     const Places& places = identity.places;
-    if (!places.table_offset) return no_table(places);
+    const std::vector<StarterPlace> starters = starter_places(identity.header, places);
+    if (starters.empty()) return no_table(places);
     ChangeList list{identity, {}};
 
-    std::vector<std::uint8_t> table;
-    for (std::uint16_t species : chosen.starters) {
-        table.push_back(static_cast<std::uint8_t>(species & 0xFF));
-        table.push_back(static_cast<std::uint8_t>(species >> 8));
+    // Halfwords that follow each other (a table's) make one change.
+    for (const StarterPlace& place : starters) {
+        const std::uint16_t species = chosen.starters[place.slot];
+        const std::array<std::uint8_t, species_size> bytes{
+            static_cast<std::uint8_t>(species & 0xFF), static_cast<std::uint8_t>(species >> 8)};
+        if (list.changes.empty() ||
+            list.changes.back().offset + list.changes.back().bytes.size() != place.offset) {
+            list.changes.push_back({PlaceKind::starters, place.offset, {}});
+        }
+        std::vector<std::uint8_t>& run = list.changes.back().bytes;
+        run.insert(run.end(), bytes.begin(), bytes.end());
     }
-    list.changes.push_back({PlaceKind::starters, *places.table_offset, std::move(table)});
 
     if (chosen.level) {
         if (!places.level_offset) return Failure::no_level_offset;
@@ -83,11 +92,15 @@ Result<ChangeList> make_changes(const Identity& identity, const StarterValues& c
 Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
                                            const StarterValues& chosen) {
     Result<ChangeList> list = make_changes(identity, chosen);
-    if (!list || identity.rival.places.empty() || !identity.places.evolution_table) return list;
+    const Game* game = game_of(identity.header.game_code);
+    if (!list || identity.rival.places.empty() || !identity.places.evolution_table ||
+        game == nullptr) {
+        return list;
+    }
     Result<std::uint64_t> size = rom.size();
     if (!size) return size.failure();
-    Result<std::vector<Change>> rival = rival_changes(
-        rom, *size, *identity.places.evolution_table, identity.rival, chosen.starters);
+    Result<std::vector<Change>> rival = rival_changes(rom, *size, *identity.places.evolution_table,
+                                                      identity.rival, chosen.starters, *game);
     if (!rival) return rival.failure();
     list->changes.insert(list->changes.end(), rival->begin(), rival->end());
     return list;
@@ -145,7 +158,7 @@ Status write_list(File& rom, const ChangeList& list) {
 }
 
 Status apply_changes(const std::filesystem::path& rom, const ChangeList& list) {
-    if (!list.rom.places.table_offset) return no_table(list.rom.places);
+    if (!starter_offsets(list.rom.places)) return no_table(list.rom.places);
     Result<File> file = open_for_writing(rom);
     if (!file) return file.failure();
     // Another program may have put another ROM at this path since it was identified; its places

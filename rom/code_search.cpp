@@ -65,7 +65,8 @@ Status search_code(File& rom, std::uint64_t end, std::span<const CodePattern> pa
                 // A piece that started in the block before was judged there.
                 if (at < pattern.before) return;
                 const std::size_t start = at - pattern.before;
-                if (start >= judged || start + pattern.size > filled || (base + start) % 2 != 0) {
+                if (start >= judged || start + pattern.size > filled ||
+                    (base + start) % pattern.alignment != 0) {
                     return;
                 }
                 pattern.take(base + start, bytes.subspan(start, pattern.size));

@@ -9,14 +9,6 @@ namespace kestrivo::rom {
 
 namespace {
 
-// The first three letters of a game code name the game, the last one the language.
-inline constexpr std::size_t game_letters = 3;
-
-// Ruby, Sapphire and Emerald: their code reads the starters the same way in every language.
-constexpr std::array<std::string_view, 3> starter_games{"AXV", "AXP", "BPE"};
-// Ruby and Sapphire: where their code is not found, a known release's table stands.
-constexpr std::array<std::string_view, 2> games_of_releases{"AXV", "AXP"};
-
 struct Language {
     char letter;
     std::string_view name;
@@ -31,57 +23,31 @@ constexpr std::array<Language, 6> languages{{
     {'S', "Spanisch"},
 }};
 
-struct Release {
-    std::string_view title;
-    std::string_view language;
-    std::uint8_t version;
-    std::uint32_t table;
-};
-
-// The releases whose starter table stands where their code is not found at all. The English
-// revisions 1.1 and 1.2 moved it; other revisions of the Japanese releases are not known.
-constexpr std::array<Release, 8> releases{{
-    {"POKEMON RUBY", japanese, 0, 0x3D25C8},
-    {"POKEMON SAPP", japanese, 0, 0x3D25AC},
-    {"POKEMON RUBY", english, 0, 0x3F76C4},
-    {"POKEMON SAPP", english, 0, 0x3F771C},
-    {"POKEMON RUBY", english, 1, 0x3F76E0},
-    {"POKEMON SAPP", english, 1, 0x3F773C},
-    {"POKEMON RUBY", english, 2, 0x3F76E0},
-    {"POKEMON SAPP", english, 2, 0x3F773C},
-}};
-
-bool is_one_of(std::string_view game_code, std::span<const std::string_view> games) {
-    if (game_code.size() != code_length) return false;
-    return std::any_of(games.begin(), games.end(),
-                       [&](std::string_view game) { return game_code.starts_with(game); });
-}
-
 }  // namespace
 
-bool is_starter_game(std::string_view game_code) { return is_one_of(game_code, starter_games); }
-
-bool is_ruby_or_sapphire(std::string_view game_code) {
-    return is_one_of(game_code, games_of_releases);
+bool is_starter_game(std::string_view game_code) {
+    return game_of(game_code) != nullptr;
 }
 
 std::string language_name(std::string_view game_code) {
     if (is_starter_game(game_code)) {
         for (const Language& language : languages) {
-            if (game_code[game_letters] == language.letter) return std::string(language.name);
+            if (game_code.back() == language.letter) return std::string(language.name);
         }
     }
     return std::string(game_code);
 }
 
-std::optional<std::uint32_t> table_offset(std::string_view title, std::string_view language,
-                                          std::uint8_t version) {
-    for (const Release& release : releases) {
-        if (title == release.title && language == release.language && version == release.version) {
-            return release.table;
+const Build* known_build(const Header& header) {
+    const Game* game = game_of(header.game_code);
+    if (game == nullptr) return nullptr;
+    for (const Build& build : game->builds) {
+        if (header.title == build.title && header.game_code.back() == build.language &&
+            header.version == build.version) {
+            return &build;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 Result<Header> read_header(File& rom) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "file.h"
+#include "games.h"
 
 namespace kestrivo::rom {
 
@@ -15,9 +16,6 @@ inline constexpr std::size_t title_length = 12;
 inline constexpr std::uint64_t code_offset = 0xAC;     // game code, 4 bytes
 inline constexpr std::size_t code_length = 4;
 inline constexpr std::uint64_t version_offset = 0xBC;  // software version (revision), 1 byte
-
-inline constexpr std::string_view english = "Englisch";
-inline constexpr std::string_view japanese = "Japanisch";
 
 // What a ROM's cartridge header says about it. Texts hold the stored bytes one to one, padding and
 // zero bytes included; they are compared as bytes.
@@ -30,18 +28,14 @@ struct Header {
     friend bool operator==(const Header&, const Header&) = default;
 };
 
-// The language name for a game code of Ruby, Sapphire or Emerald; any other code as it is.
+// The language name for a game code of our games; any other code as it is.
 std::string language_name(std::string_view game_code);
 
-// Whether the game code is one of the games whose code we search for the starter table.
+// Whether the game code is one of the games whose code we search for the starters.
 bool is_starter_game(std::string_view game_code);
 
-// Whether the game code is Ruby's or Sapphire's, whose known releases have a table of their own.
-bool is_ruby_or_sapphire(std::string_view game_code);
-
-// Where the known release with this title, language name and revision keeps its starter table.
-std::optional<std::uint32_t> table_offset(std::string_view title, std::string_view language,
-                                          std::uint8_t version);
+// The known build this header names: its game's row of the same title, language and revision.
+const Build* known_build(const Header& header);
 
 // Reads the header of an open ROM, and nothing else. Past the end of a short file the bytes read
 // as zero.

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "ball_scripts.h"
 #include "code_search.h"
 #include "first_battle.h"
 #include "rival.h"
@@ -15,54 +16,12 @@ namespace kestrivo::rom {
 
 namespace {
 
-struct Build {
-    std::string_view title;
-    std::string_view language;
-    std::uint8_t version;
-    std::uint32_t function;      // the starter function
-    std::uint32_t table;         // what its word names
-    std::uint32_t level_call;    // the `bl` that gives the starter's level
-    std::uint32_t first_battle;  // the first battle's code
-    std::uint32_t trainer_function;
-    std::uint32_t trainer_table;     // what its word names
-    std::uint32_t evolution_table;
-};
-
-// Where the retail builds we know keep the game's code: a few bytes read there confirm each place
-// instead of a search through the whole file.
-constexpr std::array<Build, 7> builds{{
-    // clang-format off
-//   title           language version function  table     level call first    trainers  trainer table evolutions
-    {"POKEMON RUBY", english, 0,      0x109E50, 0x3F76C4, 0x8219A,  0x0B8EC, 0x81F54,  0x1F04FC,     0x203B68},
-    {"POKEMON SAPP", english, 0,      0x109E50, 0x3F771C, 0x8219A,  0x0B8EC, 0x81F54,  0x1F048C,     0x203AF8},
-    {"POKEMON RUBY", english, 1,      0x109E70, 0x3F76E0, 0x821BA,  0x0B8EC, 0x81F74,  0x1F0514,     0x203B80},
-    {"POKEMON SAPP", english, 1,      0x109E70, 0x3F773C, 0x821BA,  0x0B8EC, 0x81F74,  0x1F04A4,     0x203B10},
-    {"POKEMON RUBY", english, 2,      0x109E70, 0x3F76E0, 0x821BA,  0x0B8EC, 0x81F74,  0x1F0514,     0x203B80},
-    {"POKEMON SAPP", english, 2,      0x109E70, 0x3F773C, 0x821BA,  0x0B8EC, 0x81F74,  0x1F04A4,     0x203B10},
-    {"POKEMON EMER", english, 0,      0x133EDC, 0x5B1DF8, 0xB116A,  0x32706, 0xB0DE8,  0x310030,     0x32531C},
-    // clang-format on
-}};
-
-// The retail starter lines as the evolution table holds them: Treecko, Torchic and Mudkip each
-// evolve at level 16 (method 4) into the next species. A known build's table is confirmed by them.
+// The retail starter lines of the Hoenn games as the evolution table holds them: Treecko, Torchic
+// and Mudkip each evolve at level 16 (method 4) into the next species. A known build's table is
+// confirmed by them.
 constexpr std::array<std::uint16_t, 3> retail_starters{277, 280, 283};
 constexpr std::uint16_t by_level = 4;
 constexpr std::uint16_t retail_evolution_level = 16;
-
-// The game code a build's title stands for, enough to choose its trainer count.
-std::string_view build_code(const Build& build) {
-    return build.title == "POKEMON EMER" ? "BPEE" : "AXVE";
-}
-
-const Build* build_of(const Header& header) {
-    for (const Build& build : builds) {
-        if (header.title == build.title && header.language == build.language &&
-            header.version == build.version) {
-            return &build;
-        }
-    }
-    return nullptr;
-}
 
 // What the known places of a build confirm; a place they do not confirm is searched for.
 struct Confirmed {
@@ -71,12 +30,14 @@ struct Confirmed {
     bool trainers = false;
     bool evolutions = false;
 
-    bool all() const { return starters && first_battle && trainers && evolutions; }
+    bool all(const Game& game) const {
+        return starters && (first_battle || !game.first_battle) && trainers && evolutions;
+    }
 };
 
-
-Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t file_size,
-                                Places& places) {
+Result<Confirmed> confirm_build(File& rom, const Game& game, const Build& known,
+                                std::uint64_t file_size, Places& places) {
+    const BuildCode& build = *known.code;
     Confirmed confirmed;
     // Each function by its bytes and the word after them: a hack may have changed either.
     std::array<std::uint8_t, starter_function.size() + table_word_size> function{};
@@ -85,11 +46,11 @@ Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t fil
     if (Status read = rom.read_at(build.level_call, call); !read) return read.failure();
     const std::uint64_t level = build.level_call + level_after_call;
     if (std::equal(starter_function.begin(), starter_function.end(), function.begin()) &&
-        little_endian_word(&function[starter_function.size()]) == cartridge_base + build.table &&
+        little_endian_word(&function[starter_function.size()]) == cartridge_base + known.table &&
         is_level_call(build.level_call, call.data(), build.function) &&
-        table_named_by(cartridge_base + build.table, file_size) && level < file_size) {
+        table_named_by(cartridge_base + known.table, file_size) && level < file_size) {
         confirmed.starters = true;
-        places.table_offset = build.table;
+        places.table_offset = known.table;
         places.level_offset = static_cast<std::uint32_t>(level);
     }
 
@@ -109,7 +70,7 @@ Result<Confirmed> confirm_build(File& rom, const Build& build, std::uint64_t fil
         little_endian_word(&trainer_code[trainer_word_at]) ==
             cartridge_base + build.trainer_table &&
         trainer_table_named_by(cartridge_base + build.trainer_table, file_size,
-                               rival_game(build_code(build))->trainer_count)) {
+                               game.trainer_count)) {
         confirmed.trainers = true;
         places.trainer_table = build.trainer_table;
     }
@@ -165,25 +126,28 @@ class TableCodeFinder {
 
 Result<Rival> read_rival(File& rom, std::uint64_t file_size, const Header& header,
                          const Places& places) {
-    if (!places.table_offset || !places.trainer_table || !places.evolution_table) return Rival{};
-    std::array<std::uint8_t, table_size> table{};
-    if (Status read = rom.read_at(*places.table_offset, table); !read) return read.failure();
+    const std::optional<std::array<std::uint32_t, 3>> offsets = starter_offsets(places);
+    if (!offsets || !places.trainer_table || !places.evolution_table) return Rival{};
     std::array<std::uint16_t, 3> starters{};
     for (std::size_t slot = 0; slot < starters.size(); ++slot) {
-        starters[slot] = little_endian_halfword(&table[2 * slot]);
+        std::array<std::uint8_t, 2> species{};
+        if (Status read = rom.read_at((*offsets)[slot], species); !read) return read.failure();
+        starters[slot] = little_endian_halfword(species.data());
     }
     Result<Rival> rival = find_rival_places(rom, file_size, header.game_code, *places.trainer_table,
                                             *places.evolution_table, starters);
     if (!rival) return rival;
 
     // A party whose species bytes lie on another place of a save would change that place too.
-    const std::pair<std::optional<std::uint32_t>, std::size_t> others[] = {
-        {places.table_offset, table_size},
+    std::vector<std::pair<std::optional<std::uint32_t>, std::size_t>> others{
         {places.level_offset, 1},
         {places.first_battle, first_battle_size},
     };
+    for (const StarterPlace& starter : starter_places(header, places)) {
+        others.push_back({starter.offset, species_size});
+    }
     auto on_other_place = [&](const RivalPlace& place) {
-        return std::any_of(std::begin(others), std::end(others), [&](const auto& other) {
+        return std::any_of(others.begin(), others.end(), [&](const auto& other) {
             return other.first && place.species_at < *other.first + other.second &&
                    *other.first < place.species_at + species_size;
         });
@@ -203,38 +167,76 @@ Result<Rival> read_rival(File& rom, std::uint64_t file_size, const Header& heade
 
 }  // namespace
 
+std::optional<std::array<std::uint32_t, 3>> starter_offsets(const Places& places) {
+    std::array<std::uint32_t, 3> offsets{};
+    for (std::uint32_t slot = 0; slot < offsets.size(); ++slot) {
+        if (places.table_offset) {
+            offsets[slot] = static_cast<std::uint32_t>(*places.table_offset + species_size * slot);
+        } else if (places.ball_scripts) {
+            offsets[slot] =
+                static_cast<std::uint32_t>((*places.ball_scripts)[slot] + ball_player_species_at);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return offsets;
+}
+
+std::vector<StarterPlace> starter_places(const Header& header, const Places& places) {
+    std::vector<StarterPlace> found;
+    const std::optional<std::array<std::uint32_t, 3>> offsets = starter_offsets(places);
+    if (!offsets) return found;
+    const Game* game = game_of(header.game_code);
+    for (unsigned slot = 0; slot < offsets->size(); ++slot) {
+        found.push_back({(*offsets)[slot], slot});
+        // Each ball's script also names the species the rival takes against it.
+        if (places.ball_scripts && game != nullptr) {
+            found.push_back(
+                {static_cast<std::uint32_t>((*places.ball_scripts)[slot] + ball_rival_species_at),
+                 rival_slot(*game, slot)});
+        }
+    }
+    return found;
+}
+
 Result<Places> search_places(File& rom, const Header& header) {
     Places places;
-    if (!is_starter_game(header.game_code)) return places;
+    const Game* game = game_of(header.game_code);
+    if (game == nullptr) return places;
     Result<std::uint64_t> size = rom.size();
     if (!size) return size.failure();
 
     Confirmed confirmed;
-    if (const Build* build = build_of(header)) {
-        Result<Confirmed> known = confirm_build(rom, *build, *size, places);
+    const Build* build = known_build(header);
+    if (build != nullptr && build->code) {
+        Result<Confirmed> known = confirm_build(rom, *game, *build, *size, places);
         if (!known) return known.failure();
         confirmed = *known;
     }
     Result<SpeciesConfirmed> species = confirm_species_tables(rom, header, *size, places);
     if (!species) return species.failure();
-    if (confirmed.all() && species->all()) return places;
+    if (confirmed.all(*game) && species->all()) return places;
 
-    // One pass finds whatever the known places did not confirm. Nothing past what the cartridge
-    // bus maps can be the game's code.
-    StarterCodeFinder starters(*size);
+    // One pass finds whatever the known places did not confirm, with the patterns of this game.
+    // Nothing past what the cartridge bus maps can be the game's code.
+    StarterCodeFinder table_code(*size);
+    BallScriptFinder ball_scripts;
     FirstBattleFinder first_battle;
-    const std::size_t trainer_count = rival_game(header.game_code)->trainer_count;
     TableCodeFinder trainers(trainer_function, trainer_word_at, [&](std::uint32_t word) {
-        return trainer_table_named_by(word, *size, trainer_count);
+        return trainer_table_named_by(word, *size, game->trainer_count);
     });
     TableCodeFinder evolutions(evolution_function, evolution_word_at, [&](std::uint32_t word) {
         return evolution_table_named_by(word, *size);
     });
     std::vector<CodePattern> patterns;
-    if (!confirmed.starters) {
-        for (CodePattern& pattern : starters.patterns()) patterns.push_back(std::move(pattern));
+    auto add = [&](auto&& more) {
+        for (CodePattern& pattern : more) patterns.push_back(std::move(pattern));
+    };
+    if (!confirmed.starters && game->starters == StarterStore::table) add(table_code.patterns());
+    if (!confirmed.starters && game->starters == StarterStore::ball_scripts) {
+        add(ball_scripts.patterns());
     }
-    if (!confirmed.first_battle) patterns.push_back(first_battle.pattern());
+    if (game->first_battle && !confirmed.first_battle) patterns.push_back(first_battle.pattern());
     if (!confirmed.trainers) patterns.push_back(trainers.pattern());
     if (!confirmed.evolutions) patterns.push_back(evolutions.pattern());
     SpeciesCodeFinder species_code(*size);
@@ -246,30 +248,34 @@ Result<Places> search_places(File& rom, const Header& header) {
         return searched.failure();
     }
 
-    if (!confirmed.starters) {
-        places.table_offset = starters.table();
-        places.level_offset = starters.level();
+    if (!confirmed.starters && game->starters == StarterStore::table) {
+        places.table_offset = table_code.table();
+        places.level_offset = table_code.level();
         // The game reads its starters only where its code says; a known release's table stands
-        // only where the code is not there at all, only inside the file, and for a build we know
-        // only where its own word still names it.
-        if (!starters.seen() && is_ruby_or_sapphire(header.game_code)) {
-            std::optional<std::uint32_t> known =
-                table_offset(header.title, header.language, header.version);
-            if (known && std::uint64_t{*known} + table_size <= *size) places.table_offset = known;
-            if (const Build* build = build_of(header); build && places.table_offset) {
+        // only where the code is not there at all, only inside the file, and for a build whose
+        // code we know only where its own word still names it.
+        if (!table_code.seen() && game->known_tables_stand && build != nullptr &&
+            std::uint64_t{build->table} + table_size <= *size) {
+            places.table_offset = build->table;
+            if (build->code) {
                 std::array<std::uint8_t, table_word_size> word{};
-                if (Status read = rom.read_at(build->function + starter_function.size(), word);
+                if (Status read =
+                        rom.read_at(build->code->function + starter_function.size(), word);
                     !read) {
                     return read.failure();
                 }
-                if (little_endian_word(word.data()) != cartridge_base + *places.table_offset) {
+                if (little_endian_word(word.data()) != cartridge_base + build->table) {
                     places.table_offset.reset();
                     places.table_not_named = true;
                 }
             }
         }
     }
-    if (!confirmed.first_battle) places.first_battle = first_battle.place();
+    if (!confirmed.starters && game->starters == StarterStore::ball_scripts) {
+        places.ball_scripts = ball_scripts.scripts();
+        places.level_offset = ball_scripts.level();
+    }
+    if (game->first_battle && !confirmed.first_battle) places.first_battle = first_battle.place();
     if (!confirmed.trainers) places.trainer_table = trainers.table();
     if (!confirmed.evolutions) places.evolution_table = evolutions.table();
     if (!species->names) places.name_table = species_code.name_table();
@@ -286,8 +292,7 @@ bool operator==(const Identity& a, const Identity& b) {
     // The rival's parties are compared by where they lie, not by the species a save put there.
     auto same_place = [](const RivalPlace& x, const RivalPlace& y) {
         return x.battle == y.battle && x.trainer == y.trainer && x.may == y.may &&
-               x.player_slot == y.player_slot && x.species_at == y.species_at &&
-               x.second_form == y.second_form;
+               x.player_slot == y.player_slot && x.species_at == y.species_at && x.form == y.form;
     };
     return a.header == b.header && a.places == b.places &&
            std::equal(a.rival.places.begin(), a.rival.places.end(), b.rival.places.begin(),
@@ -309,7 +314,9 @@ Result<Identity> identify(File& rom) {
     auto hold = [&](PlaceKind kind, std::optional<std::uint32_t> offset, std::size_t length) {
         if (offset) identity.held.push_back({kind, *offset, std::vector<std::uint8_t>(length)});
     };
-    hold(PlaceKind::starters, places->table_offset, table_size);
+    for (const StarterPlace& starter : starter_places(identity.header, *places)) {
+        hold(PlaceKind::starters, starter.offset, species_size);
+    }
     hold(PlaceKind::level, places->level_offset, 1);
     hold(PlaceKind::opponent, places->first_battle, first_battle_size);
     for (Change& place : identity.held) {

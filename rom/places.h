@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,7 +16,8 @@
 namespace kestrivo::rom {
 
 // Where a ROM keeps what we edit, each found through the game's own code (or, for the starter
-// table of a known release, its known place) and lying inside the file.
+// table of a known release, its known place) and lying inside the file. A game keeps its
+// starters either in a table or in its ball scripts, as its row in the games' table says.
 struct Places {
     std::optional<std::uint32_t> table_offset;  // the six bytes of the starter table
     std::optional<std::uint32_t> level_offset;  // the starters' level byte
@@ -25,11 +27,27 @@ struct Places {
     std::optional<NameTable> name_table;
     std::optional<SpeciesTable> picture_table;
     std::optional<SpeciesTable> palette_table;
+    // FireRed and LeafGreen: each ball's script, left to right.
+    std::optional<std::array<std::uint32_t, 3>> ball_scripts = std::nullopt;
     // A known release's table was not taken: the build's own word names another place.
     bool table_not_named = false;
 
     friend bool operator==(const Places&, const Places&) = default;
 };
+
+// Where the game reads each slot's species, the player's starter: the table's three halfwords or
+// the player's species in each ball's script; none where the ROM has neither.
+std::optional<std::array<std::uint32_t, 3>> starter_offsets(const Places& places);
+
+// One halfword that a new starter is written into: where the player's starter of the slot is
+// read, or where the rival's species of a ball names it.
+struct StarterPlace {
+    std::uint32_t offset;
+    unsigned slot;
+};
+
+// Every halfword that the starters are written into, in file order within each table or script.
+std::vector<StarterPlace> starter_places(const Header& header, const Places& places);
 
 // Why a ROM has no starter table: no_table_offset, or table_not_named.
 Failure no_table(const Places& places);

@@ -84,15 +84,6 @@ void leave_shared_parties_alone(Rival& rival) {
 
 }  // namespace
 
-std::optional<RivalGame> rival_game(std::string_view game_code) {
-    const std::string_view game = game_code.substr(0, 3);
-    if (game == "AXV" || game == "AXP") {
-        return RivalGame{ruby_sapphire_trainer_count, ruby_sapphire_rival_battles};
-    }
-    if (game == "BPE") return RivalGame{emerald_trainer_count, emerald_rival_battles};
-    return std::nullopt;
-}
-
 std::optional<std::uint32_t> trainer_table_named_by(std::uint32_t word, std::uint64_t file_size,
                                                     std::size_t trainer_count) {
     // A count the bus could never hold would overflow the length.
@@ -120,6 +111,18 @@ Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
     return target;
 }
 
+Result<std::vector<std::uint16_t>> forms_of(File& rom, std::uint64_t file_size,
+                                            std::uint32_t evolution_table, std::uint16_t species,
+                                            unsigned last) {
+    std::vector<std::uint16_t> forms{species};
+    while (forms.size() <= last) {
+        Result<std::uint16_t> next = second_form_of(rom, file_size, evolution_table, forms.back());
+        if (!next) return next.failure();
+        forms.push_back(*next);
+    }
+    return forms;
+}
+
 std::string_view german_reason(RivalProblem problem) {
     switch (problem) {
         case RivalProblem::trainer_outside_table:
@@ -144,35 +147,38 @@ Result<Rival> find_rival_places(File& rom, std::uint64_t file_size, std::string_
                                 std::uint32_t trainer_table, std::uint32_t evolution_table,
                                 const std::array<std::uint16_t, 3>& starters) {
     Rival rival;
-    const std::optional<RivalGame> game = rival_game(game_code);
-    if (!game) return rival;
+    const Game* game = game_of(game_code);
+    if (game == nullptr) return rival;
 
-    std::array<std::uint16_t, 3> second_forms{};
+    const unsigned last = game->last_form();
+    std::array<std::vector<std::uint16_t>, 3> lines;
     for (std::size_t slot = 0; slot < starters.size(); ++slot) {
-        Result<std::uint16_t> second =
-            second_form_of(rom, file_size, evolution_table, starters[slot]);
-        if (!second) return second.failure();
-        second_forms[slot] = *second;
+        Result<std::vector<std::uint16_t>> forms =
+            forms_of(rom, file_size, evolution_table, starters[slot], last);
+        if (!forms) return forms.failure();
+        lines[slot] = std::move(*forms);
     }
 
     for (const RivalBattle& battle : game->battles) {
         for (bool may : {false, true}) {
+            if (may && !battle.may) continue;
             for (unsigned player = 0; player < 3; ++player) {
-                const std::uint16_t trainer = may ? battle.may[player] : battle.brendan[player];
+                const std::uint16_t trainer = may ? (*battle.may)[player] : battle.trainers[player];
                 Result<std::variant<LastMember, RivalProblem>> found =
                     read_last_member(rom, file_size, trainer_table, trainer);
                 if (!found) return found.failure();
                 RivalProblem why = RivalProblem::unexpected_species;
                 if (const auto* member = std::get_if<LastMember>(&*found)) {
-                    const unsigned slot = rival_slot(player);
-                    const bool first = member->species == starters[slot];
-                    if (first || member->species == second_forms[slot]) {
-                        // A line of one form is in both forms; the battle's own decides.
-                        const bool evolves = second_forms[slot] != starters[slot];
-                        const bool second_form = first ? !evolves && battle.second_form : true;
+                    const std::vector<std::uint16_t>& line = lines[rival_slot(*game, player)];
+                    const auto stored = std::find(line.begin(), line.end(), member->species);
+                    if (stored != line.end()) {
+                        auto form = static_cast<unsigned>(stored - line.begin());
+                        // A line that ends here is in every later form too; the battle's decides.
+                        const bool ends = form == last || line[form + 1] == line[form];
+                        if (ends) form = std::max(form, battle.form);
                         rival.places.push_back({battle.name, trainer, may, player,
                                                 member->species_at, member->species, member->level,
-                                                second_form});
+                                                form});
                         continue;
                     }
                 } else {
@@ -188,21 +194,19 @@ Result<Rival> find_rival_places(File& rom, std::uint64_t file_size, std::string_
 
 Result<std::vector<Change>> rival_changes(File& rom, std::uint64_t file_size,
                                           std::uint32_t evolution_table, const Rival& rival,
-                                          const std::array<std::uint16_t, 3>& new_starters) {
-    std::array<std::optional<std::uint16_t>, 3> second_forms;
+                                          const std::array<std::uint16_t, 3>& new_starters,
+                                          const Game& game) {
+    std::array<std::vector<std::uint16_t>, 3> lines;
     std::vector<Change> changes;
     for (const RivalPlace& place : rival.places) {
-        const unsigned slot = rival_slot(place.player_slot);
-        std::uint16_t species = new_starters[slot];
-        if (place.second_form) {
-            if (!second_forms[slot]) {
-                Result<std::uint16_t> second =
-                    second_form_of(rom, file_size, evolution_table, species);
-                if (!second) return second.failure();
-                second_forms[slot] = *second;
-            }
-            species = *second_forms[slot];
+        const unsigned slot = rival_slot(game, place.player_slot);
+        if (lines[slot].size() <= place.form) {
+            Result<std::vector<std::uint16_t>> forms =
+                forms_of(rom, file_size, evolution_table, new_starters[slot], place.form);
+            if (!forms) return forms.failure();
+            lines[slot] = std::move(*forms);
         }
+        const std::uint16_t species = lines[slot][place.form];
         if (species == place.species) continue;
         const bool written = std::any_of(changes.begin(), changes.end(), [&](const Change& change) {
             return change.offset == place.species_at;

@@ -9,13 +9,14 @@
 
 #include "change.h"
 #include "file.h"
+#include "games.h"
 #include "result.h"
 
 namespace kestrivo::rom {
 
 // The game's function that sums the enemy party's levels (Thumb code), the same in every release of
-// Ruby, Sapphire and Emerald; a little-endian word follows it at once: the trainer table's address
-// on the cartridge bus.
+// Ruby, Sapphire, Emerald, FireRed and LeafGreen; a little-endian word follows it at once: the
+// trainer table's address on the cartridge bus.
 inline constexpr std::array<std::uint8_t, 52> trainer_function{
     0x30, 0xB5, 0x00, 0x04, 0x00, 0x0C, 0x09, 0x06, 0x0C, 0x0E, 0x0A, 0x4D, 0x81,
     0x00, 0x09, 0x18, 0xC9, 0x00, 0x4A, 0x19, 0x10, 0x1C, 0x20, 0x30, 0x00, 0x78,
@@ -24,7 +25,7 @@ inline constexpr std::array<std::uint8_t, 52> trainer_function{
 };
 inline constexpr std::size_t trainer_word_at = trainer_function.size();
 
-// The game's function that finds a species' egg species, the same in every release of the three
+// The game's function that finds a species' egg species, the same in every release of the five
 // games; the evolution table's bus address is the word at +0x2C from its start, right after it.
 inline constexpr std::array<std::uint8_t, 44> evolution_function{
     0xF0, 0xB5, 0x47, 0x46, 0x80, 0xB4, 0x00, 0x04, 0x02, 0x0C, 0x00, 0x20, 0x80, 0x46, 0x07,
@@ -59,49 +60,6 @@ inline constexpr std::size_t evolution_target_at = 4;
 // code must hold them all; a higher value has no row and so no evolution.
 inline constexpr std::size_t game_species_count = 412;
 
-// One rival battle: the trainer numbers of its Brendan and its May copy, for the player's slot 0,
-// 1 and 2, and the form of the starter line the rival carries there in a retail ROM.
-struct RivalBattle {
-    std::string_view name;  // the place's German name, as the German games call it
-    bool second_form;       // the rival's starter has evolved by then
-    std::array<std::uint16_t, 3> brendan;
-    std::array<std::uint16_t, 3> may;
-};
-
-// Ruby and Sapphire, checked on the English builds.
-inline constexpr std::size_t ruby_sapphire_trainer_count = 694;
-inline constexpr std::array<RivalBattle, 4> ruby_sapphire_rival_battles{{
-    {"Route 103", false, {523, 526, 520}, {532, 535, 529}},
-    {"Route 110", true, {524, 527, 521}, {533, 536, 530}},
-    {"Route 119", true, {525, 528, 522}, {534, 537, 531}},
-    {"Seegrasulb City", true, {662, 663, 661}, {665, 666, 664}},
-}};
-
-// Emerald adds the battle in Rustboro, checked on the English build.
-inline constexpr std::size_t emerald_trainer_count = 855;
-inline constexpr std::array<RivalBattle, 5> emerald_rival_battles{{
-    {"Route 103", false, {523, 526, 520}, {532, 535, 529}},
-    {"Metarost City", false, {592, 599, 593}, {768, 769, 600}},
-    {"Route 110", true, {524, 527, 521}, {533, 536, 530}},
-    {"Route 119", true, {525, 528, 522}, {534, 537, 531}},
-    {"Seegrasulb City", true, {662, 663, 661}, {665, 666, 664}},
-}};
-
-// A game's trainer table and its rival battles.
-struct RivalGame {
-    std::size_t trainer_count;
-    std::span<const RivalBattle> battles;
-};
-
-// By the game code's first three letters: Ruby and Sapphire (AXV, AXP) or Emerald (BPE) in any
-// language; none for another game.
-std::optional<RivalGame> rival_game(std::string_view game_code);
-
-// The starter slot whose line the rival carries against the player's slot: the table's next one.
-constexpr unsigned rival_slot(unsigned player_slot) {
-    return (player_slot + 1) % 3;
-}
-
 // The trainer table that a word after the trainer function names, if it lies inside the file and
 // inside what the cartridge bus maps, with room for all trainer_count trainers.
 std::optional<std::uint32_t> trainer_table_named_by(std::uint32_t word, std::uint64_t file_size,
@@ -111,22 +69,29 @@ std::optional<std::uint32_t> trainer_table_named_by(std::uint32_t word, std::uin
 // and inside what the cartridge bus maps, with room for the rows of all the games' species.
 std::optional<std::uint32_t> evolution_table_named_by(std::uint32_t word, std::uint64_t file_size);
 
-// A species' second form: the target of its first evolution entry; the species itself where it
+// A species' next form: the target of its first evolution entry; the species itself where it
 // has none, where it is past the games' species, or where its row does not lie inside the file.
 Result<std::uint16_t> second_form_of(File& rom, std::uint64_t file_size,
                                      std::uint32_t evolution_table, std::uint16_t species);
 
+// A species' line from its own form on, `last + 1` forms: each the next form of the one before;
+// a line that ends earlier repeats its last form.
+Result<std::vector<std::uint16_t>> forms_of(File& rom, std::uint64_t file_size,
+                                            std::uint32_t evolution_table, std::uint16_t species,
+                                            unsigned last);
+
 // One rival battle's party whose last member carries a starter line.
 struct RivalPlace {
-    std::string_view battle;   // the battle's name, as in the tables above
+    std::string_view battle;   // the battle's name, as in the games' table
     std::uint16_t trainer;     // trainer number
     bool may;                  // the May copy, else Brendan
     unsigned player_slot;      // 0..2: the player's slot this party answers
     std::uint32_t species_at;  // file offset of the last member's u16 species
     std::uint16_t species;     // as stored
     std::uint8_t level;
-    // The stored species is its line's second form; for a line of one form, the battle's.
-    bool second_form;
+    // Which form of its line the stored species is (0 the first); where the line ends with it,
+    // the battle's own form if that is later.
+    unsigned form;
 
     friend bool operator==(const RivalPlace&, const RivalPlace&) = default;
 };
@@ -155,29 +120,31 @@ struct RivalLeftAlone {
     friend bool operator==(const RivalLeftAlone&, const RivalLeftAlone&) = default;
 };
 
-// In battle order, Brendan's copy before May's, the player's slots in order.
+// In battle order, Brendan's copy before May's (the one rival's in FireRed), the player's slots in
+// order.
 struct Rival {
     std::vector<RivalPlace> places;
     std::vector<RivalLeftAlone> left_alone;
 };
 
-// Reads each rival battle's parties through the trainer table. A party's last member must be the
-// first or second form of the starter line of slot rival_slot(s) in `starters` (the table as it is
-// now); any party that is not that, or whose place is not inside the file, is left alone. Where
-// that starter does not evolve, its one form counts as the battle's retail form, so that a line
-// put back later gets its second form again in the later battles. A game without rival battles
-// has neither places nor parties left alone.
+// Reads each rival battle's parties through the trainer table. A party's last member must be a
+// form of the starter line of slot rival_slot(s) in `starters` (the starters as they are now), up
+// to the latest form any of the game's battles carries; any party that is not that, or whose place
+// is not inside the file, is left alone. Where the line ends at the stored form, the battle's
+// retail form counts if it is later, so that a line put back later evolves again in the later
+// battles. A game without rival battles has neither places nor parties left alone.
 Result<Rival> find_rival_places(File& rom, std::uint64_t file_size, std::string_view game_code,
                                 std::uint32_t trainer_table, std::uint32_t evolution_table,
                                 const std::array<std::uint16_t, 3>& starters);
 
 // What the rival's places become with new starters: each the new starter of its slot in the same
-// form, the second form being the new species' own where it evolves. Only the two species bytes
-// of a place change, and only where the new species differs from the one read when the ROM was
-// identified: a list is written only while each place still holds what was read (write_list). A
-// party that two places share changes once.
+// form, as far as the new species' own line goes. Only the two species bytes of a place change,
+// and only where the new species differs from the one read when the ROM was identified: a list is
+// written only while each place still holds what was read (write_list). A party that two places
+// share changes once.
 Result<std::vector<Change>> rival_changes(File& rom, std::uint64_t file_size,
                                           std::uint32_t evolution_table, const Rival& rival,
-                                          const std::array<std::uint16_t, 3>& new_starters);
+                                          const std::array<std::uint16_t, 3>& new_starters,
+                                          const Game& game);
 
 }  // namespace kestrivo::rom

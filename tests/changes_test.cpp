@@ -290,9 +290,10 @@ TEST(RivalFollows, TheStartersOfEverySaveWithTheSameIdentity) {
             shown = after;
             for (const RivalPlace& place : after.rival.places) {
                 // Squirtle (7) has no evolution here: its one form stands for both.
-                const std::uint16_t first = starters[rival_slot(place.player_slot)];
+                const std::uint16_t first =
+                    starters[rival_slot(*game_of(c.code), place.player_slot)];
                 const std::uint16_t expected =
-                    place.second_form && first != 7 ? static_cast<std::uint16_t>(first + 1) : first;
+                    place.form == 1 && first != 7 ? static_cast<std::uint16_t>(first + 1) : first;
                 EXPECT_EQ(place.species, expected) << place.battle << ' ' << place.trainer;
                 EXPECT_EQ(bytes[place.species_at] | bytes[place.species_at + 1] << 8, expected);
             }

@@ -97,12 +97,19 @@ class FaultMatrix : public ::testing::Test {
         return failure_of(apply_changes(path, *list));
     }
 
-    // English Ruby 1.0 with its code where the retail build has it.
+    // English Ruby 1.0 with its code where the retail build has it; or a small FireRed.
     void make_rom() {
+        if (kanto) {
+            testing::make_kanto_rom(rom, small_firered, "POKEMON FIRE", "BPRE", 1024 * 1024);
+            return;
+        }
         testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
         testing::place_retail_code(rom, testing::ruby_1_0);
         testing::poke(rom, ruby_table, stored);
     }
+    static constexpr testing::KantoBuild small_firered{
+        {0x10001, 0x10101, 0x10201}, 0x10301, 0x11000, 0x20000, 0x12000, 0x40000, 0x60000};
+    bool kanto = false;
 
     // Runs the operation cleanly to learn its calls, then once with each of them failing.
     void each_fault(const std::function<std::optional<Failure>()>& operation,
@@ -120,6 +127,17 @@ class FaultMatrix : public ::testing::Test {
             EXPECT_EQ(faulty.open_files(), 0u);
             check(fault, outcome);
         }
+    }
+
+    // What a save that met this fault reported and left in the ROM.
+    void check_save(testing::Fault fault, std::optional<Failure> outcome) const {
+        // A file that opens for reading but not for writing is write-protected.
+        bool opened_read_only = fault.call == Call::open && fault.nth == 1;
+        EXPECT_EQ(outcome, opened_read_only ? Failure::read_only : failure_of(fault.call));
+        // A failed flush or close comes after the bytes reached the file: they are all there,
+        // and the user is told that the disk may not have them.
+        bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
+        EXPECT_TRUE(testing::read_bytes(rom) == (bytes_went_out ? written : pristine));
     }
 
     testing::TempDir dir;
@@ -149,17 +167,32 @@ TEST_F(FaultMatrix, IdentifyingAndReadingTheStartersReportEveryFaultAndChangeNot
 }
 
 TEST_F(FaultMatrix, SavingWritesEveryChangeOrNoneAndReportsEveryFault) {
-    each_fault([&] { return save(rom); },
-               [&](testing::Fault fault, std::optional<Failure> outcome) {
-                   // A file that opens for reading but not for writing is write-protected.
-                   bool opened_read_only = fault.call == Call::open && fault.nth == 1;
-                   EXPECT_EQ(outcome,
-                             opened_read_only ? Failure::read_only : failure_of(fault.call));
-                   // A failed flush or close comes after the bytes reached the file: they are
-                   // all there, and the user is told that the disk may not have them.
-                   bool bytes_went_out = fault.call == Call::flush || fault.call == Call::close;
-                   EXPECT_TRUE(testing::read_bytes(rom) == (bytes_went_out ? written : pristine));
-               });
+    each_fault(
+        [&] { return save(rom); },
+        [&](testing::Fault fault, std::optional<Failure> outcome) { check_save(fault, outcome); });
+}
+
+// FireRed's list: six halfwords in the ball scripts, the level, and the rival's 27 parties.
+TEST_F(FaultMatrix, SavingFireRedsScriptsLevelAndRivalWritesEveryChangeOrNone) {
+    kanto = true;
+    make_rom();
+    pristine = testing::read_bytes(rom);
+    const Identity firered = *identify_rom(rom);
+    ASSERT_EQ(firered.rival.places.size(), 27u);
+    Result<ChangeList> list = [&]() -> Result<ChangeList> {
+        Result<File> file = File::open(rom, OpenMode::read_only);
+        if (!file) return file.failure();
+        return make_changes_with_rival(*file, firered, {{25, 152, 277}, 9, {}, {}});
+    }();
+    ASSERT_TRUE(list.ok());
+    ASSERT_EQ(list->changes.size(), 6u + 1u + 27u);
+    ASSERT_TRUE(apply_changes(rom, *list).ok());
+    written = testing::read_bytes(rom);
+    make_rom();
+
+    each_fault(
+        [&] { return failure_of(apply_changes(rom, *list)); },
+        [&](testing::Fault fault, std::optional<Failure> outcome) { check_save(fault, outcome); });
 }
 
 TEST_F(FaultMatrix, ReadingTheSpeciesFileKeepsTheNamesBeforeAFaultAndReportsIt) {

@@ -20,8 +20,9 @@ Header header_of(const std::filesystem::path& file) {
 
 // The known release's table, which stands for Ruby and Sapphire where their code is not found.
 std::optional<std::uint32_t> release_table(const Header& header) {
-    if (!is_ruby_or_sapphire(header.game_code)) return std::nullopt;
-    return table_offset(header.title, header.language, header.version);
+    const Build* build = known_build(header);
+    if (build == nullptr || !game_of(header.game_code)->known_tables_stand) return std::nullopt;
+    return build->table;
 }
 
 struct Case {
@@ -55,7 +56,12 @@ TEST(ReadHeader, NamesTheLanguageAndChoosesTheTableOffset) {
         {"Italian Ruby", "POKEMON RUBY", "AXVI", 0, "Italienisch", {}},
         {"Spanish Sapphire", "POKEMON SAPP", "AXPS", 0, "Spanisch", {}},
         {"unknown language letter", "POKEMON RUBY", "AXVX", 0, "AXVX", {}},
-        {"another game code stays as read", "POKEMON RUBY", "BPRE", 0, "BPRE", {}},
+        {"another game code stays as read", "POKEMON RUBY", "AGSE", 0, "AGSE", {}},
+        // FireRed and LeafGreen are named in every language; they keep no table.
+        {"FireRed, English", "POKEMON FIRE", "BPRE", 1, "Englisch", {}},
+        {"LeafGreen, Japanese", "POKEMON LEAF", "BPGJ", 0, "Japanisch", {}},
+        {"FireRed, German", "POKEMON FIRE", "BPRD", 0, "Deutsch", {}},
+        {"LeafGreen, Spanish", "POKEMON LEAF", "BPGS", 0, "Spanisch", {}},
         // Emerald is named, but a Ruby title does not give it Ruby's known table.
         {"Emerald code under a Ruby title", "POKEMON RUBY", "BPEE", 0, "Englisch", {}},
         {"a language letter alone is no game", "POKEMON RUBY", "ABCD", 0, "ABCD", {}},

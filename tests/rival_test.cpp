@@ -60,7 +60,7 @@ Result<std::vector<Change>> changes_for(const std::filesystem::path& file, const
                                         const std::array<std::uint16_t, 3>& starters) {
     Result<File> rom = File::open(file, OpenMode::read_only);
     if (!rom) return rom.failure();
-    return rival_changes(*rom, rom_size, evolution_table, rival, starters);
+    return rival_changes(*rom, rom_size, evolution_table, rival, starters, *game_of("AXVD"));
 }
 
 // A Ruby ROM with the retail rival; gives the offsets of the last members' species.
@@ -85,21 +85,31 @@ TEST(RivalTables, TheGameCodesFirstThreeLettersChooseTheBattles) {
                                                       "Seegrasulb City"};
     const std::vector<std::string_view> emerald{"Route 103", "Metarost City", "Route 110",
                                                 "Route 119", "Seegrasulb City"};
+    const std::vector<std::string_view> kanto{"Labor",
+                                              "Route 22",
+                                              "Azuria City",
+                                              "M.S. Anne",
+                                              "Pokémon-Turm",
+                                              "Silph Co.",
+                                              "Route 22, später",
+                                              "Pokémon-Liga",
+                                              "Pokémon-Liga, Revanche"};
     const Case cases[] = {
         {"AXVE", 694, ruby_sapphire},
         {"AXPD", 694, ruby_sapphire},
         {"AXVJ", 694, ruby_sapphire},
         {"BPEE", 855, emerald},
         {"BPES", 855, emerald},
-        {"BPRE", 0, {}},  // FireRed has no such rival
+        {"BPRE", 742, kanto},
+        {"BPGJ", 742, kanto},
         {"AX", 0, {}},
         {"", 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        const std::optional<RivalGame> game = rival_game(c.code);
+        const Game* game = game_of(c.code);
         if (c.battles.empty()) {
-            EXPECT_EQ(game, std::nullopt);
+            EXPECT_EQ(game, nullptr);
             continue;
         }
         ASSERT_TRUE(game);
@@ -236,10 +246,10 @@ TEST(RivalPlaces, EmeraldHasTheBattleInRustboroToo) {
     EXPECT_EQ(rival->places[12],
               (RivalPlace{"Route 110", 524, false, 0, place(12), combusken, 20, true}));
 
-    // Read as Ruby, the same file has no Rustboro battle; as FireRed, no rival at all.
+    // Read as Ruby, the same file has no Rustboro battle; as Pinball, no rival at all.
     EXPECT_EQ(find(file, "AXVE")->places.size(), 24u);
     testing::CountingFileSystem counted;
-    Result<Rival> none = find(file, "BPRE");
+    Result<Rival> none = find(file, "BPPE");
     ASSERT_TRUE(none.ok());
     EXPECT_TRUE(none->places.empty());
     EXPECT_TRUE(none->left_alone.empty());
@@ -286,7 +296,7 @@ TEST(RivalChanges, BothCopiesGetTheNewStarterOfTheirSlotInTheSameForm) {
     EXPECT_TRUE(again->left_alone.empty());
     ASSERT_EQ(again->places.size(), rival->places.size());
     for (std::size_t k = 0; k < again->places.size(); ++k) {
-        EXPECT_EQ(again->places[k].second_form, rival->places[k].second_form) << k;
+        EXPECT_EQ(again->places[k].form, rival->places[k].form) << k;
         EXPECT_EQ(again->places[k].level, rival->places[k].level) << k;
     }
 }
@@ -352,8 +362,8 @@ TEST(RivalPlaces, AStarterWithoutEvolutionsTakesTheFormOfTheBattle) {
     ASSERT_TRUE(rival.ok());
     EXPECT_TRUE(rival->left_alone.empty());
     ASSERT_EQ(rival->places.size(), 24u);
-    EXPECT_FALSE(rival->places[route_103_brendan_0].second_form);
-    EXPECT_TRUE(rival->places[route_110_brendan_0].second_form);
+    EXPECT_EQ(rival->places[route_103_brendan_0].form, 0u);
+    EXPECT_EQ(rival->places[route_110_brendan_0].form, 1u);
 
     Result<std::vector<Change>> changes = changes_for(file, *rival, retail);
     ASSERT_TRUE(changes.ok());

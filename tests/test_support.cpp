@@ -15,6 +15,7 @@
 extern "C" __declspec(dllimport) LONG NTAPI NtQuerySystemInformation(ULONG, void*, ULONG, ULONG*);
 #endif
 
+#include "rom/ball_scripts.h"
 #include "rom/header.h"
 #include "rom/rival.h"
 #include "rom/starter_code.h"
@@ -147,37 +148,80 @@ std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
                                               std::uint64_t trainer_table,
                                               std::uint64_t evolution_table,
                                               std::uint64_t parties) {
-    const std::uint16_t first_forms[] = {treecko, torchic, mudkip};
-    const std::uint16_t second_forms[] = {grovyle, combusken, marshtomp};
-    for (int slot = 0; slot < 3; ++slot) {
-        place_evolution(file, evolution_table, first_forms[slot], second_forms[slot]);
-    }
-    // The retail levels: 5 on Route 103, 15 in Rustboro, then 20, 31 and 34.
-    const std::uint8_t first_levels[] = {5, 15};
-    const std::uint8_t second_levels[] = {20, 31, 34};
-    std::size_t firsts = 0;
-    std::size_t seconds = 0;
     std::vector<std::uint64_t> species_at;
-    const std::optional<rom::RivalGame> game = rom::rival_game(game_code);
+    const rom::Game* game = rom::game_of(game_code);
     EXPECT_TRUE(game) << game_code;
-    if (!game) return species_at;
-    for (const rom::RivalBattle& battle : game->battles) {
-        const std::uint8_t level =
-            battle.second_form ? second_levels[seconds++] : first_levels[firsts++];
-        for (const auto* trainers : {&battle.brendan, &battle.may}) {
+    if (game == nullptr) return species_at;
+    // Each slot's retail line, and each battle's level and party flags in the game's order.
+    struct Retail {
+        std::array<std::array<std::uint16_t, 3>, 3> lines;
+        std::vector<std::uint8_t> levels;
+        std::vector<std::uint8_t> flags;
+    };
+    const bool kanto = game->starters == rom::StarterStore::ball_scripts;
+    const Retail retail =
+        kanto
+            ? Retail{{{{bulbasaur, 2, 3}, {squirtle, 8, 9}, {charmander, 5, 6}}},
+                     {5, 9, 18, 20, 25, 40, 53, 63, 75},
+                     {0, 1, 1, 0, 0, 0, 1, 3, 3}}
+            : Retail{
+                  {{{treecko, grovyle, 279}, {torchic, combusken, 282}, {mudkip, marshtomp, 285}}},
+                  // Route 103 5, Rustboro 15, then 20, 31 and 34.
+                  game->battles.size() == 5 ? std::vector<std::uint8_t>{5, 15, 20, 31, 34}
+                                            : std::vector<std::uint8_t>{5, 20, 31, 34},
+                  std::vector<std::uint8_t>(game->battles.size(), 0)};
+    for (const auto& line : retail.lines) {
+        for (unsigned form = 0; form < game->last_form(); ++form) {
+            place_evolution(file, evolution_table, line[form], line[form + 1]);
+        }
+    }
+    std::uint64_t party = parties;
+    for (std::size_t k = 0; k < game->battles.size(); ++k) {
+        const rom::RivalBattle& battle = game->battles[k];
+        const std::uint8_t level = retail.levels[k];
+        const std::uint8_t flags = retail.flags[k];
+        const std::size_t member = flags % 2 == 0 ? rom::short_member_size : rom::long_member_size;
+        std::vector<std::array<std::uint16_t, 3>> copies{battle.trainers};
+        if (battle.may) copies.push_back(*battle.may);
+        for (const auto& trainers : copies) {
             for (unsigned player = 0; player < 3; ++player) {
-                const std::uint64_t party =
-                    parties + species_at.size() * 2 * rom::short_member_size;
-                place_trainer(file, trainer_table, (*trainers)[player], 0, 2, party);
-                const unsigned slot = rom::rival_slot(player);
+                place_trainer(file, trainer_table, trainers[player], flags, 2, party);
+                const unsigned slot = rom::rival_slot(*game, player);
                 place_member(file, party, static_cast<std::uint8_t>(level - 2), 286);
-                place_member(file, party + rom::short_member_size, level,
-                             battle.second_form ? second_forms[slot] : first_forms[slot]);
-                species_at.push_back(party + rom::short_member_size + rom::member_species_at);
+                place_member(file, party + member, level, retail.lines[slot][battle.form]);
+                species_at.push_back(party + member + rom::member_species_at);
+                party += 2 * rom::long_member_size;
             }
         }
     }
     return species_at;
+}
+
+void place_function(const std::filesystem::path& file, std::uint64_t at,
+                    std::span<const std::uint8_t> function, std::uint32_t table) {
+    std::vector<std::uint8_t> code(function.begin(), function.end());
+    const std::uint32_t address = rom::cartridge_base + table;
+    for (int shift = 0; shift < 32; shift += 8)
+        code.push_back(static_cast<std::uint8_t>(address >> shift));
+    poke(file, at, code);
+}
+
+std::vector<std::uint64_t> make_kanto_rom(const std::filesystem::path& file,
+                                          const KantoBuild& build, std::string_view title,
+                                          std::string_view code, std::uint64_t size) {
+    make_rom(file, title, code, 0, size);
+    // The rival takes the ball whose species beats the player's: the slot before it.
+    const std::uint16_t species[] = {bulbasaur, squirtle, charmander};
+    for (unsigned ball = 0; ball < 3; ++ball) {
+        const auto script = rom::ball_script_bytes(ball, species[ball], species[(ball + 2) % 3]);
+        poke(file, build.balls[ball], {script.begin(), script.end()});
+    }
+    const auto level = rom::level_script_bytes(5);
+    poke(file, build.level_script, {level.begin(), level.end()});
+    place_function(file, build.trainer_function, rom::trainer_function, build.trainer_table);
+    place_function(file, build.evolution_function, rom::evolution_function, build.evolution_table);
+    return place_retail_rival(file, code, build.trainer_table, build.evolution_table,
+                              build.parties);
 }
 
 void place_table_word(const std::filesystem::path& file, std::uint8_t version,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,9 @@ void place_retail_code(const std::filesystem::path& file, const RetailBuild& bui
 // The retail starters, Treecko, Torchic and Mudkip, and their second forms.
 inline constexpr std::uint16_t treecko = 277, grovyle = 278, torchic = 280, combusken = 281,
                                mudkip = 283, marshtomp = 284;
+// FireRed's and LeafGreen's, in the order of their balls, and their second forms.
+inline constexpr std::uint16_t bulbasaur = 1, ivysaur = 2, charmander = 4, charmeleon = 5,
+                               squirtle = 7, wartortle = 8;
 
 // Puts trainer `number` of the trainer table at `table`: its party flags, party size, and the
 // party's place (a file offset, stored as its bus address).
@@ -94,14 +99,44 @@ void place_evolution(const std::filesystem::path& file, std::uint64_t table, std
                      std::uint16_t target);
 
 // Gives a ROM of the game with this code the rival's parties as a retail ROM has them: each rival
-// trainer of both copies a party of two short members from `parties` on, in the order of the
-// game's battles, Brendan before May, the player's slots in order; the last member is the retail
-// starter line's first or second form, as the battle has it. Treecko, Torchic and Mudkip evolve in
-// the evolution table. Gives the offsets of the last members' species, in that order.
+// trainer (of both copies in the Hoenn games) a party of two members from `parties` on, with the
+// battle's party flags, in the order of the game's battles, Brendan before May, the player's slots
+// in order; the last member is the retail starter line's form that the battle has, at its level.
+// The retail starters evolve in the evolution table as far as the battles need. Gives the offsets
+// of the last members' species, in that order.
 std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
                                               std::string_view game_code,
                                               std::uint64_t trainer_table,
                                               std::uint64_t evolution_table, std::uint64_t parties);
+
+// A FireRed or LeafGreen build's places: its ball scripts and level script, its trainer and
+// evolution functions with the tables they name, and where the rival's parties go.
+struct KantoBuild {
+    std::array<std::uint32_t, 3> balls;  // each ball's script, left to right
+    std::uint64_t level_script;
+    std::uint64_t trainer_function;
+    std::uint32_t trainer_table;
+    std::uint64_t evolution_function;
+    std::uint32_t evolution_table;
+    std::uint64_t parties;
+};
+// FireRed 1.0's scripts and tables; its functions and parties at places of our own.
+inline constexpr KantoBuild firered_1_0{
+    {0x169BAB, 0x169D78, 0x169DAE}, 0x169C8B, 0x44000, 0x23EAC8, 0x43000, 0x259754, 0x300000};
+
+// A FireRed or LeafGreen ROM as a retail build has it: the header, the three ball scripts with
+// Bulbasaur, Squirtle and Charmander and the rival's species, the level script with level 5, both
+// functions naming their tables, and the retail rival. Gives the offsets of the rival's last
+// members' species, as place_retail_rival does.
+std::vector<std::uint64_t> make_kanto_rom(const std::filesystem::path& file,
+                                          const KantoBuild& build = firered_1_0,
+                                          std::string_view title = "POKEMON FIRE",
+                                          std::string_view code = "BPRE",
+                                          std::uint64_t size = 16 * 1024 * 1024);
+
+// Puts a function followed by the word that names `table` at `at`.
+void place_function(const std::filesystem::path& file, std::uint64_t at,
+                    std::span<const std::uint8_t> function, std::uint32_t table);
 
 // Puts bytes at an offset of an existing file.
 void poke(const std::filesystem::path& file, std::uint64_t offset,

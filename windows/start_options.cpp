@@ -20,8 +20,9 @@ constexpr std::string_view help_text =
   kestrivo [ROM]
   kestrivo --help | --version
 
-Ändert in einem Fenster die drei Starter-Pokémon von Pokémon Rubin, Saphir und
-Smaragd, ihr Level und den ersten Gegner; der Rivale übernimmt die neuen Starter.
+Ändert in einem Fenster die drei Starter-Pokémon von Pokémon Rubin, Saphir,
+Smaragd, Feuerrot und Blattgrün, ihr Level und den ersten Gegner (nicht in
+Feuerrot und Blattgrün); der Rivale übernimmt die neuen Starter.
 
   ROM            öffnet diese ROM gleich beim Start, wie „ROM Öffnen“ mit diesem Namen
   -h, --help     zeigt diese Hilfe

@@ -32,7 +32,7 @@ TableTexts table_texts(const std::array<std::uint16_t, rom::starter_count>& star
 
 rom::Result<rom::StarterValues> read_starters(const std::filesystem::path& rom,
                                               const rom::Places& places) {
-    if (!places.table_offset) return rom::no_table(places);
+    if (!rom::starter_offsets(places)) return rom::no_table(places);
     rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
     if (!file) return file.failure();
     rom::Result<rom::StarterValues> values = rom::read_values(*file, places);
@@ -44,7 +44,7 @@ rom::Result<rom::StarterValues> read_starters(const std::filesystem::path& rom,
 
 rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity& shown,
                            const ChosenTexts& chosen, bool rival) {
-    if (!shown.places.table_offset) return rom::no_table(shown.places);
+    if (!rom::starter_offsets(shown.places)) return rom::no_table(shown.places);
     rom::StarterValues values;
     for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
         const std::optional<std::uint8_t> low = rom::parse_byte_text(chosen.table[2 * slot]);

@@ -42,7 +42,7 @@ class CommandLine : public ::testing::Test {
         kestrivo::testing::make_rom(rom, "POKEMON RUBY", "AXVE", 0, rom_size);
         kestrivo::testing::poke(rom, ruby_table, hoenn_starters);
         kestrivo::testing::place_table_word(rom, 0, ruby_table);
-        kestrivo::testing::make_rom(unknown, "POKEMON FIRE", "BPRE", 0, 1024 * 1024);
+        kestrivo::testing::make_rom(unknown, "POKEMON PINB", "BPPE", 0, 1024 * 1024);
         rom_bytes = kestrivo::testing::read_bytes(rom);
         unknown_bytes = kestrivo::testing::read_bytes(unknown);
         kestrivo::testing::make_rom(leveled, "POKEMON RUBY", "AXVD", 0, 1024 * 1024);
@@ -236,8 +236,8 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Datei:     " + folder + "/missing.gba\n",
         "\n",
         "Datei:     " + folder + "/unknown.gba\n",
-        "Titel:     POKEMON FIRE\n",
-        "Sprache:   BPRE\n",
+        "Titel:     POKEMON PINB\n",
+        "Sprache:   BPPE\n",
         "Version:   0\n",
         "Tabelle:   keine\n",
         "\n",
@@ -270,18 +270,18 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
     const std::string folder = dir.path().string();
     nlohmann::ordered_json expected = nlohmann::ordered_json::parse(R"([
         {"path": "rom.gba", "title": "POKEMON RUBY", "language": "Englisch", "version": 0,
-         "table_offset": 4159172,
+         "table_offset": 4159172, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
          "level": null, "first_battle": null, "rival": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
-         "table_offset": null, "starters": null, "level": null, "first_battle": null,
-         "rival": null, "error": "Die Datei konnte nicht geöffnet werden."},
-        {"path": "unknown.gba", "title": "POKEMON FIRE", "language": "BPRE", "version": 0,
-         "table_offset": null, "starters": null, "level": null, "first_battle": null,
-         "rival": null, "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
+         "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
+         "first_battle": null, "rival": null, "error": "Die Datei konnte nicht geöffnet werden."},
+        {"path": "unknown.gba", "title": "POKEMON PINB", "language": "BPPE", "version": 0,
+         "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
+         "first_battle": null, "rival": null, "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
         {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
-         "table_offset": 12288,
+         "table_offset": 12288, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
          "level": 5, "first_battle": {"value": 286, "name": "Poochyena", "level": 2},
@@ -398,6 +398,78 @@ TEST_F(CommandLine, TheRivalFollowsTheStartersUnlessKept) {
     EXPECT_EQ(outcome.status, done) << outcome.err;
     EXPECT_EQ(testing::apply_bps(kestrivo::testing::read_bytes(dir / "rival.bps"), original),
               followed);
+    EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+}
+
+TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
+    // FireRed with its retail scripts, level and rival; the parties stay below 16 MiB for IPS.
+    const std::filesystem::path file = dir / "fire.gba";
+    const std::vector<std::uint64_t> rival = kestrivo::testing::make_kanto_rom(file);
+    const std::vector<std::uint8_t> original = kestrivo::testing::read_bytes(file);
+    const kestrivo::testing::KantoBuild& build = kestrivo::testing::firered_1_0;
+
+    Outcome outcome = run({"show", "{dir}/fire.gba"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    for (const char* line :
+         {"Titel:     POKEMON FIRE\n", "Sprache:   Englisch\n",
+          "Skripte:   0x169BAB, 0x169D78, 0x169DAE\n",
+          "Starter 1: 1 Bulbasaur\nStarter 2: 7 Squirtle\nStarter 3: 4 "
+          "Charmander\nLevel:     5\nErster Gegner: keiner\n",
+          "Rivale Labor: 4 Charmander, Level 5, Trainer 328, gegen Starter 1\n",
+          "Rivale Route 22: 1 Bulbasaur, Level 9, Trainer 330, gegen Starter 2\n",
+          "Rivale Pokémon-Liga, Revanche: 9 Blastoise, Level 75, Trainer 739, "
+          "gegen Starter 3\n"}) {
+        EXPECT_NE(outcome.out.find(line), std::string::npos) << line << outcome.out;
+    }
+    EXPECT_EQ(outcome.out.find("Brendan"), std::string::npos) << outcome.out;
+    outcome = run({"show", "--json", "{dir}/fire.gba"});
+    const nlohmann::ordered_json shown = nlohmann::ordered_json::parse(outcome.out)[0];
+    EXPECT_EQ(shown["table_offset"], nullptr);
+    EXPECT_EQ(shown["ball_scripts"], nlohmann::ordered_json::parse("[1481643, 1482104, 1482158]"));
+    EXPECT_EQ(shown["level"], 5);
+    EXPECT_EQ(shown["first_battle"], nullptr);
+    ASSERT_EQ(shown["rival"].size(), 27u);
+    EXPECT_EQ(shown["rival"][26], nlohmann::ordered_json::parse(
+                                      R"({"battle": "Pokémon-Liga, Revanche", "trainer": 739,
+                                          "trainer_name": null, "player_slot": 3, "value": 9,
+                                          "name": "Blastoise", "level": 75})"));
+
+    // Pikachu, Chikorita, Cyndaquil at level 7: each ball, the rival's species of the ball it
+    // beats, the level, and the rival's parties (none of the new species evolves in this ROM).
+    const std::vector<std::uint8_t> kept =
+        set_into_copy(file, {"pikachu", "152", "155", "--level", "7", "--keep-rival"});
+    const std::vector<std::uint8_t> followed =
+        set_into_copy(file, {"pikachu", "152", "155", "--level", "7"});
+    for (const auto& bytes : {kept, followed}) {
+        for (unsigned ball = 0; ball < 3; ++ball) {
+            const std::uint64_t script = build.balls[ball];
+            EXPECT_EQ(bytes[script + 10], (std::array<std::uint8_t, 3>{25, 152, 155}[ball]));
+            EXPECT_EQ(bytes[script + 15], (std::array<std::uint8_t, 3>{155, 25, 152}[ball]));
+        }
+        EXPECT_EQ(bytes[build.level_script + 3], 7);
+    }
+    for (std::size_t k = 0; k < rival.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(kept[rival[k]], original[rival[k]]);
+        EXPECT_EQ(followed[rival[k]], (std::array<std::uint8_t, 3>{155, 25, 152}[k % 3]));
+    }
+
+    // --opponent has no place here: the first battle is the rival's.
+    outcome = run({"set", "{dir}/fire.gba", "1", "2", "3", "--opponent", "25"});
+    EXPECT_EQ(outcome.status, rom_unusable);
+    EXPECT_NE(outcome.err.find("erste Kampf nicht gefunden"), std::string::npos) << outcome.err;
+
+    // Both patches carry the same bytes, and the ROM stays as it was.
+    for (const std::string patch_name : {"fire.ips", "fire.bps"}) {
+        SCOPED_TRACE(patch_name);
+        outcome = run({"set", "{dir}/fire.gba", "pikachu", "152", "155", "--level", "7", "--patch",
+                       "{dir}/" + patch_name});
+        EXPECT_EQ(outcome.status, done) << outcome.err;
+        const std::vector<std::uint8_t> patch = kestrivo::testing::read_bytes(dir / patch_name);
+        const auto applied = patch_name.ends_with(".ips") ? testing::apply_ips(patch, original)
+                                                          : testing::apply_bps(patch, original);
+        EXPECT_EQ(applied, followed);
+    }
     EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
 }
 

@@ -35,13 +35,14 @@ constexpr std::array form3_controls{
     ControlRow{"Label11",        Kind::label,  "Form3",  4080,  960, 1095,  255, "r@example.org",                  link | transparent, Start::shown, odrik_pointer},
     ControlRow{"Label1",         Kind::label,  "Form3",     0, 1560, 1215,  255, "Beschreibung:",                  transparent},
     ControlRow{"lblDescription", Kind::label,  "Form3",  1440, 1560, 3885,  810,
-               "Hiermit können die Startpokémon aus den Rubin, Saphir Und Smaragd Versionen "
-               "geändert werden. Jetzt auch ihr Level und der erste Gegner, das habe ich endlich "
-               "gefunden.",
+               "Hiermit können die Startpokémon aus den Rubin, Saphir, Smaragd, Feuerrot Und "
+               "Blattgrün Versionen geändert werden. Jetzt auch ihr Level und der erste Gegner, "
+               "das habe ich endlich gefunden.",
                black | transparent},
     ControlRow{"Label2",         Kind::label,  "Form3",     0, 2520, 1335,  255, "Kompatible ROMs:",               transparent},
-    ControlRow{"Label3",         Kind::label,  "Form3",  1440, 2520, 3975,  255,
-               "Pokémon Ruby, Saphir, Smaragd (alle Sprachen)", transparent},
+    // Two lines since FireRed and LeafGreen joined.
+    ControlRow{"Label3",         Kind::label,  "Form3",  1440, 2520, 3975,  510,
+               "Pokémon Ruby, Saphir, Smaragd, Feuerrot, Blattgrün (alle Sprachen)", transparent},
     ControlRow{"Label7",         Kind::label,  "Frame1",  600,  360,  735, 1815,
                "Tamsin, Brekk, Ilvo, Jorun, Pell, Quade, Sorrel and Wenna", centred},
     ControlRow{"Label8",         Kind::label,  "Frame2",  240,  240, 1455,  495, "Fenna Ruskova, Oltmar Vey",      centred},

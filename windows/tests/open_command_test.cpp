@@ -133,12 +133,12 @@ TEST_F(Form1Test, WithoutSpeciesFileTheListsStayEmpty) {
 
 TEST_F(Form1Test, UnknownRomAfterAKnownOneClearsText7AndIsNeverWritten) {
     open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
-    const auto other = rom("other.gba", "POKEMON FIRE", "BPRE", ruby_e_table, {5, 0, 6, 0, 7, 0});
+    const auto other = rom("other.gba", "POKEMON PINB", "BPPE", ruby_e_table, {5, 0, 6, 0, 7, 0});
     const Bytes before = testing::read_bytes(other);
     open(other);
 
-    EXPECT_EQ(text("Label2"), "POKEMON FIRE");
-    EXPECT_EQ(text("Label7"), "BPRE");
+    EXPECT_EQ(text("Label2"), "POKEMON PINB");
+    EXPECT_EQ(text("Label7"), "BPPE");
     // No table: the offset of the ROM before is not this one's.
     EXPECT_EQ(text("Text7"), "");
     EXPECT_EQ(list(1)->count(), species_count);
@@ -329,6 +329,57 @@ TEST_F(Form1Test, TheRivalTakesTheStartersWhenTheMenuItemIsChecked) {
     open(rom("other.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
     EXPECT_FALSE(rival->isEnabled());
     EXPECT_TRUE(rival->isChecked());
+}
+
+// FireRed and LeafGreen: the three lists are the three balls, the level field works, the first
+// battle's controls stay closed (the rival's battle follows the starters), and the rival follows.
+TEST_F(Form1Test, FireRedShowsItsBallsAndLevelAndSavesThemWithTheRival) {
+    const auto file = dir / "fire.gba";
+    const std::vector<std::uint64_t> parties =
+        testing::make_kanto_rom(file, testing::firered_1_0, "POKEMON LEAF", "BPGF", 0x1000000);
+    const testing::KantoBuild& build = testing::firered_1_0;
+    open(file);
+    EXPECT_EQ(text("Label2"), "POKEMON LEAF");
+    EXPECT_EQ(text("Label7"), "Französisch");
+    EXPECT_EQ(text("Text7"), "");
+    // Bulbasaur, Squirtle and Charmander, left to right.
+    EXPECT_EQ(positions(), (std::vector<int>{1, 7, 4}));
+    EXPECT_EQ(fields(), (QStringList{"1", "0", "7", "0", "4", "0"}));
+    EXPECT_EQ(text("Text8"), "5");
+    EXPECT_TRUE(field("Text8")->isEnabled());
+    auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_FALSE(field("Text9")->isEnabled());
+    QAction* rival = action("rival");
+    EXPECT_TRUE(rival->isEnabled());
+    ASSERT_TRUE(rival->isChecked());
+
+    // Pikachu (25) in the left ball, S300 (value 301) in the right one, level 12.
+    const Bytes before = testing::read_bytes(file);
+    list(1)->set_position(25);
+    list(3)->set_position(300);
+    field("Text8")->setText(QStringLiteral("12"));
+    action("save_rom")->trigger();
+    EXPECT_TRUE(warnings->texts.isEmpty()) << warnings->texts.join('|').toStdString();
+    const Bytes after = testing::read_bytes(file);
+    auto halfword = [&](std::uint64_t at) { return after[at] | after[at + 1] << 8; };
+    EXPECT_EQ(halfword(build.balls[0] + 10), 25);
+    EXPECT_EQ(halfword(build.balls[2] + 10), 301);
+    // Each ball's rival takes the slot before it.
+    EXPECT_EQ(halfword(build.balls[0] + 15), 301);
+    EXPECT_EQ(halfword(build.balls[1] + 15), 25);
+    EXPECT_EQ(halfword(build.balls[2] + 15), 7);
+    EXPECT_EQ(after[build.level_script + 3], 12);
+    // The lab's rival against the left ball carries the right ball's new starter, and so on.
+    EXPECT_EQ(halfword(parties[0]), 301);
+    EXPECT_EQ(halfword(parties[1]), 25);
+    EXPECT_EQ(halfword(parties[2]), 7);
+    EXPECT_EQ(after[parties[0] - 2], before[parties[0] - 2]);  // the level stays
+
+    // Opened again, the window shows what it saved.
+    open(file);
+    EXPECT_EQ(positions(), (std::vector<int>{25, 7, 300}));
+    EXPECT_EQ(text("Text8"), "12");
 }
 
 // Every language and Emerald: the table and the level are where the game's own code says,
