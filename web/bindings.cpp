@@ -12,6 +12,7 @@
 
 #include "rom/changes.h"
 #include "rom/first_battle.h"
+#include "rom/games.h"
 #include "rom/header.h"
 #include "rom/memory_file_system.h"
 #include "rom/names.h"
@@ -126,7 +127,7 @@ val rival_of(const rom::Identity& identity) {
                          rom::german_reason(party.why)});
     }
     // In the game's order of battles, Brendan before May, the player's slots in order.
-    const std::optional<rom::RivalGame> game = rom::rival_game(identity.header.game_code);
+    const rom::Game* game = rom::game_of(identity.header.game_code);
     auto order = [&](const Line& line) {
         std::ptrdiff_t battle = 0;
         if (game) {
