@@ -518,9 +518,10 @@ TEST_F(CommandLine, SetSaysWhichOfTheRivalsPartiesStayAndWhy) {
             c.lines)
             << outcome.err;
         if (c.lines == 0) continue;
-        const std::string name = c.arguments[1].substr(c.arguments[1].find('/') + 1);
+        // The ROM is named as it was given, "/" and all, also on Windows.
+        const std::string name = c.arguments[1].substr(c.arguments[1].find('/'));
         EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')),
-                  "kestrivo-cli: " + (dir / name).string() + ": " + c.first);
+                  "kestrivo-cli: " + dir.path().string() + name + ": " + c.first);
     }
 }
 
