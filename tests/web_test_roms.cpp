@@ -1,6 +1,8 @@
 // Writes the synthetic ROMs that the page's browser tests and benchmark open into a folder:
 //   ruby.gba          English Ruby 1.0, 16 MiB, confirmed at its known places, with the rival
 //   emerald.gba       English Emerald, 16 MiB, likewise
+//   named.gba         ruby.gba with the species' names and pictures of its own; with it
+//   picture_N.rgba    the 64×64 RGBA picture that species N of named.gba must show
 //   sapphire.gba      German Sapphire, 32 MiB, its code moved: found by the search
 //   far.gba           German Emerald, 32 MiB, searched, its starter table past 16 MiB (no IPS)
 //   other_game.gba    a ROM of another game
@@ -8,6 +10,7 @@
 //   too_large.gba     one byte more than 32 MiB
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "rom/rival.h"
 #include "rom/starter_code.h"
@@ -62,6 +65,14 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     write_rom(folder / "ruby.gba", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0, false, 16 * mib);
+    write_rom(folder / "named.gba", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0, false, 16 * mib);
+    // Past the rival's parties.
+    testing::place_species(folder / "named.gba", testing::ruby_1_0_species, 0x400000);
+    for (const int species : {1, 277, 280, 283, 411}) {
+        const rom::Picture picture = testing::expected_picture(static_cast<std::uint8_t>(species));
+        testing::write_bytes(folder / ("picture_" + std::to_string(species) + ".rgba"),
+                             std::vector<std::uint8_t>(picture.rgba.begin(), picture.rgba.end()));
+    }
     write_rom(folder / "emerald.gba", "POKEMON EMER", "BPEE", 0, testing::emerald_1_0, false,
               16 * mib);
     write_rom(folder / "sapphire.gba", "POKEMON SAPP", "AXPD", 0, moved(testing::sapphire_1_2),

@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 
 #include "rom/changes.h"
 #include "rom/first_battle.h"
+#include "rom/games.h"
 #include "rom/header.h"
 #include "rom/memory_file_system.h"
+#include "rom/names.h"
 #include "rom/patch.h"
+#include "rom/pictures.h"
 #include "rom/places.h"
 #include "rom/slot_rule.h"
 #include "rom/species_file.h"
@@ -67,7 +71,7 @@ val optional_value(const std::optional<T>& value) {
     return value ? val(*value) : val::null();
 }
 
-val bytes_of(const std::vector<std::uint8_t>& bytes) {
+val bytes_of(std::span<const std::uint8_t> bytes) {
     // A copy: the view into the module's memory would not outlive its next growth.
     return val::global("Uint8Array")
         .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()))
@@ -123,7 +127,7 @@ val rival_of(const rom::Identity& identity) {
                          rom::german_reason(party.why)});
     }
     // In the game's order of battles, Brendan before May, the player's slots in order.
-    const std::optional<rom::RivalGame> game = rom::rival_game(identity.header.game_code);
+    const rom::Game* game = rom::game_of(identity.header.game_code);
     auto order = [&](const Line& line) {
         std::ptrdiff_t battle = 0;
         if (game) {
@@ -148,6 +152,27 @@ val rival_of(const rom::Identity& identity) {
         out.call<void>("push", entry);
     }
     return out;
+}
+
+// The species as the lists show them, in the order of their positions, each with the species
+// value that its position stands for (null where none).
+val species_entries(const std::vector<std::string>& names) {
+    val out = val::array();
+    for (std::size_t position = 0; position < names.size(); ++position) {
+        val entry = val::object();
+        entry.set("name", names[position]);
+        entry.set("value", optional_value(rom::species_of_position(position)));
+        out.call<void>("push", entry);
+    }
+    return out;
+}
+
+// The names of the species file that the page carries.
+val species_list() {
+    if (!files().exists(species_name)) {
+        files().bytes(species_name).assign(species_data.begin(), species_data.end());
+    }
+    return species_entries(rom::read_species_list(species_name).names);
 }
 
 // Identifies the ROM in the buffer and reads what it holds: the title and language also for a
@@ -186,26 +211,23 @@ val open_rom() {
                values->opponent ? optional_value(values->opponent_level) : val::null());
     answer.set("rival", rival_of(*identity));
     answer.set("rivalFollows", !identity->rival.places.empty());
+    // The ROM's own names where its name table was found, else the species file's.
+    answer.set("species",
+               identity->names ? species_entries(identity->names->list()) : species_list());
     opened = Opened{*identity, *values};
     return answer;
 }
 
-// The species as the window's lists show them: the names of the species file that the page
-// carries, in its order, each with the species value that its list position stands for (null
-// where none).
-val species_list() {
-    if (!files().exists(species_name)) {
-        files().bytes(species_name).assign(species_data.begin(), species_data.end());
-    }
-    const rom::SpeciesList list = rom::read_species_list(species_name);
-    val out = val::array();
-    for (std::size_t position = 0; position < list.names.size(); ++position) {
-        val entry = val::object();
-        entry.set("name", list.names[position]);
-        entry.set("value", optional_value(rom::species_of_position(position)));
-        out.call<void>("push", entry);
-    }
-    return out;
+// The picture of a species of the open ROM: `rgba`, 64×64 pixels of R, G, B, A, rows from the
+// top; null where the ROM has none for it or none was found.
+val picture(double species) {
+    if (!opened || !(species >= 0 && species <= UINT16_MAX)) return val::null();
+    const rom::Result<std::optional<rom::Picture>> read =
+        rom::read_picture(rom_name, opened->identity.places, static_cast<std::uint16_t>(species));
+    if (!read || !*read) return val::null();
+    val answer = val::object();
+    answer.set("rgba", bytes_of((*read)->rgba));
+    return answer;
 }
 
 // The bytes of the ROM with the changes made, through a copy of it: the ROM as opened stays as
@@ -293,6 +315,7 @@ EMSCRIPTEN_BINDINGS(kestrivo) {
     emscripten::function("largestRom", &largest_rom_size);
     emscripten::function("openRom", &open_rom);
     emscripten::function("speciesList", &species_list);
+    emscripten::function("picture", &picture);
     emscripten::function("save", &save);
 }
 

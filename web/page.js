@@ -14,6 +14,8 @@
   const rivalDetails = $("rivalDetails");
   const rivalList = $("rivalList");
   const controls = [...starters, level, opponent, opponentLevel, rival];
+  const pictures = [$("picture1"), $("picture2"), $("picture3")];
+  const opponentPicture = $("opponentPicture");
 
   let kestrivo = null;     // the module, once it is ready
   let names = new Map();   // species value -> name, as the lists show them
@@ -28,9 +30,10 @@
     if (isError) message.scrollIntoView({block: "nearest"});
   }
 
-  // Every list takes the species in the order of the species file; a position whose species
-  // value no save can write is shown but cannot be chosen.
+  // Every list takes the species in the order of their positions, named by the ROM or by the
+  // species file; a position whose species value no save can write is shown but cannot be chosen.
   function fillLists(species) {
+    names = new Map();
     const template = document.createDocumentFragment();
     for (const entry of species) {
       const option = document.createElement("option");
@@ -57,6 +60,20 @@
       list.prepend(option);
     }
     list.value = String(value);
+  }
+
+  // The picture of the species chosen in the list, as the open ROM holds it; none without one.
+  function showPicture(canvas, list) {
+    const answer = shown && list.value !== "" ? kestrivo.picture(Number(list.value)) : null;
+    canvas.hidden = answer === null;
+    if (answer === null) return;
+    const pixels = new ImageData(new Uint8ClampedArray(answer.rgba.buffer), 64, 64);
+    canvas.getContext("2d").putImageData(pixels, 0, 0);
+  }
+
+  function showPictures() {
+    starters.forEach((list, slot) => showPicture(pictures[slot], list));
+    showPicture(opponentPicture, opponent);
   }
 
   function nameOf(value) {
@@ -86,6 +103,7 @@
     level.value = "";
     opponentLevel.value = "";
     showRival([]);
+    showPictures();
   }
 
   function openBytes(name, bytes) {
@@ -101,6 +119,7 @@
     if (rom.message !== undefined) return say(rom.message, true);
     shown = rom;
     fileName = name;
+    fillLists(rom.species);
     starters.forEach((list, slot) => {
       select(list, rom.starters[slot]);
       list.disabled = false;
@@ -114,6 +133,7 @@
     // The user's choice stays checked or not from one ROM to the next.
     rival.disabled = !rom.rivalFollows;
     showRival(rom.rival);
+    showPictures();
     say("");
   }
 
@@ -200,6 +220,9 @@
     if (files.length > 1) return say("Bitte nur eine ROM-Datei ablegen.", true);
     openFile(files[0]);
   });
+  starters.forEach((list, slot) =>
+                   list.addEventListener("change", () => showPicture(pictures[slot], list)));
+  opponent.addEventListener("change", () => showPicture(opponentPicture, opponent));
   $("saveRom").addEventListener("click", () => save("rom"));
   $("saveIps").addEventListener("click", () => save("ips"));
   $("saveBps").addEventListener("click", () => save("bps"));

@@ -36,6 +36,19 @@ assert.equal(ruby.opponentLevel, 2);
 assert.equal(ruby.rivalFollows, true);
 assert.equal(ruby.rival.length, 24);
 
+assert.deepEqual(ruby.species, species);
+assert.equal(kestrivo.picture(277), null, "a ROM without picture tables");
+
+// A ROM's own names and pictures: the names in list positions, a picture for a species that has
+// one, none for one without, for value 0 or for a value past the ROM's species.
+const named = open("named.gba");
+assert.equal(named.species.length, 411);
+assert.deepEqual(named.species[256], {name: "SPECIES257", value: 257});
+assert.deepEqual(Array.from(kestrivo.picture(277).rgba),
+                 Array.from(readFileSync(join(roms, "picture_277.rgba"))));
+for (const value of [0, 2, 412, 65535, -1]) assert.equal(kestrivo.picture(value), null, value);
+open("ruby.gba");
+
 const choices = [
   {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},
   {starters: [152, 155, 158], level: null, opponent: null, opponentLevel: null, rival: false},

@@ -127,6 +127,63 @@ for (const game of games) {
   }
 }
 
+// A ROM with a name table and pictures of its own: its names in the lists, in the positions of
+// their values; the picture of each chosen species, following the choice; downloads as the CLI's.
+{
+  const page = await freshPage();
+  const controls = ui(page);
+  // The pixels a picture shows, or null where none is shown.
+  const shownPicture = (id) => page.evaluate((canvasId) => {
+    const canvas = document.getElementById(canvasId);
+    if (canvas.hidden) return null;
+    return Array.from(canvas.getContext("2d").getImageData(0, 0, 64, 64).data);
+  }, id);
+  const expected = (species) => Array.from(readFileSync(join(roms, `picture_${species}.rgba`)));
+  await openRom(page, "named.gba");
+  for (const list of [...controls.starters, controls.opponent]) {
+    const options = await list.locator("option").evaluateAll(
+        (all) => all.map((option) => [option.value, option.textContent]));
+    assert.equal(options.length, 411);
+    assert.deepEqual([options[0], options[255], options[256], options[410]],
+                     [["0", "NONE"], ["255", "SPECIES255"], ["257", "SPECIES257"],
+                      ["411", "SPECIES411"]]);
+  }
+  assert.equal(await controls.starters[0].locator("option:checked").textContent(), "SPECIES277");
+  assert.deepEqual(await shownPicture("picture1"), expected(277));
+  assert.deepEqual(await shownPicture("picture2"), expected(280));
+  assert.deepEqual(await shownPicture("picture3"), expected(283));
+  const opponentShown = await controls.opponent.inputValue();
+  assert.deepEqual(await shownPicture("opponentPicture"),
+                   ["1", "277", "280", "283", "411"].includes(opponentShown)
+                       ? expected(opponentShown) : null);
+  const box = await page.locator("#picture1").boundingBox();
+  assert.deepEqual([box.width, box.height], [64, 64]);
+  assert.equal(await page.locator("#picture1").evaluate((canvas) => getComputedStyle(canvas).imageRendering),
+               "pixelated");
+
+  const choice = {starters: [1, 2, 411], level: "7", opponent: 411, opponentLevel: "4", rival: true};
+  await choose(page, choice);
+  assert.deepEqual(await shownPicture("picture1"), expected(1));
+  assert.equal(await shownPicture("picture2"), null, "species 2 has no picture");
+  assert.deepEqual(await shownPicture("picture3"), expected(411));
+  assert.deepEqual(await shownPicture("opponentPicture"), expected(411));
+  assert.match((await page.locator("#rivalList").textContent()), /SPECIES/);
+  for (const format of ["rom", "ips", "bps"]) {
+    const got = await download(page, controls.save[format]);
+    assert.ok(sameBytes(got.bytes, cliWrites(cli, join(roms, "named.gba"), choice, format)),
+              `named.gba: ${format}`);
+  }
+
+  // A ROM without a name table of its own: the species file's names again, and no pictures.
+  await openRom(page, "ruby.gba");
+  assert.notEqual(await controls.starters[0].locator("option:checked").textContent(), "SPECIES277");
+  for (const id of ["picture1", "picture2", "picture3", "opponentPicture"]) {
+    assert.equal(await shownPicture(id), null, id);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
 // The keyboard alone: in the first list a species further down, Tab through the controls in
 // their order to the button, Enter.
 {
