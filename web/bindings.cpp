@@ -145,6 +145,10 @@ val rival_of(const rom::Identity& identity) {
         entry.set("battle", std::string(line.battle));
         entry.set("trainer", line.trainer);
         entry.set("may", line.may);
+        // FireRed's rival has no name of his own here, Ruby's and Emerald's two have.
+        const std::optional<std::string_view> name =
+            game ? rom::rival_name(*game, line.may) : std::nullopt;
+        entry.set("rival", name ? val(std::string(*name)) : val::null());
         entry.set("playerSlot", line.player_slot);
         entry.set("species", optional_value(line.species));
         entry.set("level", line.level);

@@ -84,7 +84,7 @@
     rivalList.replaceChildren();
     for (const line of lines) {
       const item = document.createElement("li");
-      const who = (line.may ? "Maike" : "Brendan") + ", Trainer " + line.trainer +
+      const who = (line.rival === null ? "" : line.rival + ", ") + "Trainer " + line.trainer +
                   ", gegen Starter " + (line.playerSlot + 1);
       item.textContent = line.battle + ": " +
           (line.reason === null
