@@ -26,11 +26,13 @@ for file in Qt6Test.dll plugins/platforms/qoffscreen.dll window_probe.exe; do
     [ ! -e "$folder/$file" ] || fail "the zip holds $file, which only the tests need"
 done
 
-# The DLLs of Windows itself that Qt, the C++ run time and the programs import.
+# The DLLs of Windows itself that Qt, the C++ run time and the programs import (windowscodecs.dll:
+# kestrivo-cli writes its pictures' PNG through the Windows Imaging Component).
 system_dlls=" advapi32.dll authz.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll d3d11.dll
  d3d12.dll d3d9.dll dwmapi.dll dwrite.dll dxgi.dll gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll
  netapi32.dll ntdll.dll ole32.dll oleaut32.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll
- user32.dll userenv.dll uxtheme.dll version.dll winmm.dll ws2_32.dll wtsapi32.dll"
+ user32.dll userenv.dll uxtheme.dll version.dll windowscodecs.dll winmm.dll ws2_32.dll
+ wtsapi32.dll"
 system_dlls=" $(echo $system_dlls) "  # one blank between names, and one at each end
 status=0
 find "$folder" -type f \( -iname '*.exe' -o -iname '*.dll' \) >"$work/binaries"
