@@ -177,7 +177,8 @@ rom::Picture expected_picture(std::uint8_t seed) {
         for (std::size_t x = 0; x < rom::picture_side; ++x) {
             const std::uint8_t colour = colour_at(seed, x, y);
             if (colour == 0) continue;
-            const unsigned bgr = palette[2u * colour] | palette[2u * colour + 1] << 8;
+            const unsigned bgr =
+                unsigned{palette[2u * colour]} | unsigned{palette[2u * colour + 1]} << 8;
             std::uint8_t* pixel = &picture.rgba[(y * rom::picture_side + x) * 4];
             pixel[0] = eight(bgr & 0x1F);
             pixel[1] = eight(bgr >> 5 & 0x1F);
