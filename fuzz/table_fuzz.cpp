@@ -96,8 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (places.first_battle) {
             FUZZ_CHECK(*places.first_battle + rom::first_battle_size <= before.size);
         }
-        for (std::uint32_t script : places.ball_scripts.value_or(std::array<std::uint32_t, 3>{})) {
-            FUZZ_CHECK(script + rom::ball_script_size <= before.size);
+        if (places.ball_scripts) {
+            for (std::uint32_t script : *places.ball_scripts) {
+                FUZZ_CHECK(script + rom::ball_script_size <= before.size);
+            }
         }
         if (places.name_table) {
             const rom::NameTable& names = *places.name_table;
