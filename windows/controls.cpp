@@ -62,7 +62,7 @@ QLabel* make_label(const ControlRow& row, QWidget* parent) {
                                                           : Qt::AlignLeft;
     label->setAlignment(Qt::AlignTop | across);
     label->setAutoFillBackground(!(row.look & transparent));
-    label->setFont(font_of(row.look));
+    label->setFont(font_of(row.look, label->text(), QSize(pixels(row.width), pixels(row.height))));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ink(row.look, palette));
     label->setPalette(palette);

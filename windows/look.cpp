@@ -1,6 +1,7 @@
 #include "windows/look.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 #include <cmath>
 
@@ -31,36 +32,34 @@ QFont font(const QStringList& designed, double points) {
     return result;
 }
 
-// Whether the system has MS Sans Serif or its TrueType successor: Windows has both; Wine without
-// Microsoft's fonts, and every other system, neither.
-bool has_ms_sans_serif() {
-#ifdef Q_OS_WIN
-    static const bool found = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ||
-                              QFontDatabase::hasFamily(QStringLiteral("Microsoft Sans Serif"));
-    return found;
-#else
-    return false;
-#endif
-}
-
 QFont ms_sans_serif(double points) {
     // The bitmap face, then its TrueType successor, which font engines that skip bitmaps can use.
     QFont result =
         font({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")}, points);
-    // MS Sans Serif runs about 4 % narrower than Arial; where it is missing, the stand-in drawn
-    // that much narrower breaks the texts into the same lines as the designed face does in the
-    // same boxes.
-    if (has_ms_sans_serif()) return result;
-#ifdef Q_OS_WIN
-    // On Windows the stand-in runs 4 % closer instead: GDI narrows a face only by whole pixels of
-    // its average width (at 11 pixels by one in six), and Qt's FreeType engine for Windows not at
-    // all. Closer spacing gives the same lines with every font engine.
-    result.setLetterSpacing(QFont::PercentageSpacing, 96);
-#else
+#ifndef Q_OS_WIN
+    // MS Sans Serif runs about 4 % narrower than Arial; the stand-in drawn that much narrower
+    // breaks the texts into the same lines as the designed face does in the same boxes.
     result.setStretch(96);
 #endif
     return result;
 }
+
+#ifdef Q_OS_WIN
+// Whether Windows has MS Sans Serif or its TrueType successor; Wine without Microsoft's fonts has
+// neither.
+bool has_ms_sans_serif() {
+    static const bool found = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ||
+                              QFontDatabase::hasFamily(QStringLiteral("Microsoft Sans Serif"));
+    return found;
+}
+
+// Whether a word-wrapped label draws the whole of its text inside its box in that face.
+bool fits(const QFont& face, const QString& text, QSize box) {
+    const QRect needed =
+        QFontMetrics(face).boundingRect(QRect(0, 0, box.width(), 1000), Qt::TextWordWrap, text);
+    return needed.width() <= box.width() && needed.height() <= box.height();
+}
+#endif
 
 }  // namespace
 
@@ -69,6 +68,22 @@ QFont font_of(unsigned look) {
     QFont result = ms_sans_serif(look & large ? 13.5 : 8.25);
     if (look & bold) result.setBold(true);
     if (look & link) result.setUnderline(true);
+    return result;
+}
+
+QFont font_of(unsigned look, const QString& text, QSize box) {
+    QFont result = font_of(look);
+#ifdef Q_OS_WIN
+    // Windows draws glyphs at whole pixels and narrows a face only by whole pixels of its average
+    // width, so a stand-in run 4 % closer loses a pixel between some letters ("l:" touch). It is
+    // drawn closer only in the boxes its text would not fit otherwise.
+    if (!(look & title) && !has_ms_sans_serif() && !fits(result, text, box)) {
+        result.setLetterSpacing(QFont::PercentageSpacing, 96);
+    }
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(box);
+#endif
     return result;
 }
 

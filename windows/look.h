@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QSize>
+#include <QString>
 
 // How the controls of all three windows look. They were designed in MS Sans Serif and Arial; where
 // the system lacks those, a stand-in of Arial's metrics drawn a little narrower breaks the texts
@@ -23,6 +25,9 @@ enum Look : unsigned {
 
 // The face of that look; font_of(plain) is the face of every control without one of its own.
 QFont font_of(unsigned look);
+
+// The face of a label of that look showing that text in a box of that size in pixels.
+QFont font_of(unsigned look, const QString& text, QSize box);
 
 // The windows are designed in twips: 15 to a pixel at 96 dots per inch.
 constexpr int pixels(int twips) {
