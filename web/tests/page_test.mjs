@@ -11,7 +11,7 @@ import {createRequire} from "node:module";
 import {join} from "node:path";
 import {pathToFileURL} from "node:url";
 
-import {cliWrites, sameBytes} from "./cli_reference.mjs";
+import {cliShows, cliWrites, sameBytes} from "./cli_reference.mjs";
 
 const [pagePath, nativeBin, roms, reference, out] = process.argv.slice(2);
 const {chromium} = createRequire(join(process.env.KESTRIVO_NODE_MODULES, "/"))("playwright-core");
@@ -96,24 +96,49 @@ async function choose(page, choice) {
 }
 
 // Each game, its retail layout and a searched one: every download is what kestrivo-cli writes.
+// FireRed and LeafGreen have no wild first battle: its controls stay disabled, with the reason.
 const games = [
-  {rom: "ruby.gba", title: "POKEMON RUBY", language: "Englisch"},
-  {rom: "emerald.gba", title: "POKEMON EMER", language: "Englisch"},
-  {rom: "sapphire.gba", title: "POKEMON SAPP", language: "Deutsch"},
+  {rom: "ruby.gba",      title: "POKEMON RUBY", language: "Englisch", first: "277", battle: true,  rivals: 24},
+  {rom: "emerald.gba",   title: "POKEMON EMER", language: "Englisch", first: "277", battle: true,  rivals: 30},
+  {rom: "sapphire.gba",  title: "POKEMON SAPP", language: "Deutsch",  first: "277", battle: true,  rivals: 24},
+  {rom: "firered.gba",   title: "POKEMON FIRE", language: "Englisch", first: "1",   battle: false, rivals: 27},
+  {rom: "leafgreen.gba", title: "POKEMON LEAF", language: "Deutsch",  first: "1",   battle: false, rivals: 27},
 ];
 const choices = [
   {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},
   {starters: [152, 155, 158], level: null, opponent: null, opponentLevel: null, rival: false},
+  {starters: [25, 411, 252], level: "100", opponent: null, opponentLevel: null, rival: true},
 ];
+const noBattle = "In diesem Spiel ist der erste Kampf der gegen den Rivalen; einen wilden ersten " +
+                 "Gegner hat es nicht.";
 for (const game of games) {
-  for (const choice of choices) {
+  for (const chosen of choices) {
+    const choice = game.battle ? chosen : {...chosen, opponent: null, opponentLevel: null};
     const page = await freshPage();
+    const controls = ui(page);
     await openRom(page, game.rom);
     assert.equal(await page.locator("#title").textContent(), game.title);
     assert.equal(await page.locator("#language").textContent(), game.language);
-    assert.equal(await ui(page).starters[0].inputValue(), "277");
-    assert.equal(await ui(page).level.inputValue(), "5");
-    assert.equal(await ui(page).rival.isChecked(), true);
+    assert.equal(await controls.starters[0].inputValue(), game.first);
+    assert.equal(await controls.level.inputValue(), "5");
+    assert.equal(await controls.rival.isChecked(), true);
+    assert.equal(await controls.opponent.isDisabled(), !game.battle);
+    assert.equal(await controls.opponentLevel.isDisabled(), !game.battle);
+    assert.equal(await page.locator("#noFirstBattle").isVisible(), !game.battle);
+    if (!game.battle) {
+      assert.equal(await page.locator("#noFirstBattle").textContent(), noBattle);
+      assert.equal(await controls.opponent.inputValue(), "", "a first opponent shown");
+      assert.equal(await controls.opponentLevel.inputValue(), "");
+    }
+    // The rival's battles in the CLI's order, named as the CLI names them: Brendan and Maike in
+    // Ruby, Sapphire and Emerald, no name in FireRed and LeafGreen.
+    if (chosen === choices[0]) {
+      const rivalLines = cliShows(cli, join(roms, game.rom))
+                             .filter((line) => line.startsWith("Rivale "))
+                             .map((line) => line.replace(/^Rivale (.*?): \d+ /, "$1: "));
+      assert.equal(rivalLines.length, game.rivals);
+      assert.deepEqual(await page.locator("#rivalList li").allTextContents(), rivalLines);
+    }
     await choose(page, choice);
     for (const format of ["rom", "ips", "bps"]) {
       const got = await download(page, ui(page).save[format]);
