@@ -5,7 +5,8 @@
 //   picture_N.rgba    the 64×64 RGBA picture that species N of named.gba must show
 //   sapphire.gba      German Sapphire, 32 MiB, its code moved: found by the search
 //   far.gba           German Emerald, 32 MiB, searched, its starter table past 16 MiB (no IPS)
-//   firered.gba       English FireRed, 16 MiB, its scripts and tables where FireRed 1.0 has them
+//   firered.gba       English FireRed, 16 MiB, its scripts and tables where FireRed 1.0 has them,
+//                     with the species' names and pictures of its own, as named.gba's
 //   leafgreen.gba     German LeafGreen, 32 MiB, everything moved elsewhere by a hack
 //   other_game.gba    a ROM of another game
 //   short.gba         shorter than a cartridge header
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     far.table = static_cast<std::uint32_t>(16 * mib + 0x1000);
     write_rom(folder / "far.gba", "POKEMON EMER", "BPED", 0, far, true, 32 * mib);
     testing::make_kanto_rom(folder / "firered.gba");
+    // Past the rival's parties.
+    testing::place_species(folder / "firered.gba", testing::firered_1_0_species, 0x400000);
     testing::make_kanto_rom(folder / "leafgreen.gba", leafgreen_moved, "POKEMON LEAF", "BPGD",
                             32 * mib);
     testing::make_rom(folder / "other_game.gba", "ZELDA MINISH", "BZME", 0, 16 * mib);
