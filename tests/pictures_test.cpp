@@ -194,19 +194,16 @@ TEST(Pictures, AKnownBuildsTablesAreConfirmedByWhatTheyHold) {
 }
 
 TEST(Pictures, FireRedNamesAndShowsItsSpeciesThroughTheSameCode) {
-    // FireRed keeps its names, pictures and palettes as Emerald does, one frame a picture; its
-    // own tables at FireRed 1.0's places, the functions at places of our own.
-    constexpr testing::SpeciesCode firered_species{0x40FD0, 0x245EE0, 0x42000, 0x2350AC,
-                                                   0x42100, 0x23730C, 412,     true};
     TempDir dir;
     const std::filesystem::path file = dir / "fire.gba";
     testing::make_kanto_rom(file);
-    testing::place_species(file, firered_species, 0x400000);
+    testing::place_species(file, testing::firered_1_0_species, 0x400000);
     Result<Identity> identity = identify_rom(file);
     ASSERT_TRUE(identity.ok());
     ASSERT_TRUE(identity->names.has_value());
     EXPECT_EQ(identity->names->name(1), "SPECIES1");
-    EXPECT_EQ(identity->places.picture_table, (SpeciesTable{firered_species.pictures, 412}));
+    EXPECT_EQ(identity->places.picture_table,
+              (SpeciesTable{testing::firered_1_0_species.pictures, 412}));
     EXPECT_EQ(picture_of(file, 277), testing::expected_picture(277 & 0xFF));
 }
 

@@ -34,6 +34,10 @@ inline constexpr SpeciesCode sapphire_1_2_species{0x3DDA0,  0x1F7114, 0x40000,
                                                   0x1E82FC, 0x40100,  0x1EA55C};
 inline constexpr SpeciesCode emerald_1_0_species{0x6B914, 0x3185C8, 0x40000, 0x30A18C,
                                                  0x40100, 0x303678, 412,     true};
+// FireRed keeps its names, pictures and palettes as Emerald does, one frame a picture: FireRed
+// 1.0's tables at their places, the functions at places of our own, clear of make_kanto_rom's.
+inline constexpr SpeciesCode firered_1_0_species{0x40FD0, 0x245EE0, 0x42000, 0x2350AC,
+                                                 0x42100, 0x23730C, 412,     true};
 
 // Puts the three functions of `code` at their places in an existing file.
 void place_species_code(const std::filesystem::path& file, const SpeciesCode& code);

@@ -5,6 +5,9 @@
 //   picture_N.rgba    the 64×64 RGBA picture that species N of named.gba must show
 //   sapphire.gba      German Sapphire, 32 MiB, its code moved: found by the search
 //   far.gba           German Emerald, 32 MiB, searched, its starter table past 16 MiB (no IPS)
+//   firered.gba       English FireRed, 16 MiB, its scripts and tables where FireRed 1.0 has them,
+//                     with the species' names and pictures of its own, as named.gba's
+//   leafgreen.gba     German LeafGreen, 32 MiB, everything moved elsewhere by a hack
 //   other_game.gba    a ROM of another game
 //   short.gba         shorter than a cartridge header
 //   too_large.gba     one byte more than 32 MiB
@@ -47,6 +50,12 @@ void write_rom(const std::filesystem::path& file, const char* title, const char*
     testing::place_evolution(file, build.evolution_table, 4, 5);
 }
 
+// LeafGreen as a hack laid it out anew: its scripts, functions, tables and the rival's parties
+// away from any retail place, a ball's script and the level's across the search's block
+// boundaries, all below 16 MiB so that an IPS patch can still describe them.
+constexpr testing::KantoBuild leafgreen_moved{
+    {0x800001, 0x83FFF9, 0x900000}, 0x7FFEC, 0xA01000, 0xB00000, 0xA02000, 0xC00000, 0xD00000};
+
 testing::RetailBuild moved(testing::RetailBuild build) {
     build.function += 0x100;
     build.trainer_function += 0x100;
@@ -80,6 +89,11 @@ int main(int argc, char** argv) {
     testing::RetailBuild far = moved(testing::emerald_1_0);
     far.table = static_cast<std::uint32_t>(16 * mib + 0x1000);
     write_rom(folder / "far.gba", "POKEMON EMER", "BPED", 0, far, true, 32 * mib);
+    testing::make_kanto_rom(folder / "firered.gba");
+    // Past the rival's parties.
+    testing::place_species(folder / "firered.gba", testing::firered_1_0_species, 0x400000);
+    testing::make_kanto_rom(folder / "leafgreen.gba", leafgreen_moved, "POKEMON LEAF", "BPGD",
+                            32 * mib);
     testing::make_rom(folder / "other_game.gba", "ZELDA MINISH", "BZME", 0, 16 * mib);
     testing::write_bytes(folder / "short.gba", std::vector<std::uint8_t>(100, 0));
     testing::make_rom(folder / "too_large.gba", "POKEMON RUBY", "AXVE", 0, 32 * mib + 1);

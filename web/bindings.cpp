@@ -198,8 +198,9 @@ val open_rom() {
     answer.set("title", shown_text(rom::header_text(header.title)));
     answer.set("language", shown_text(rom::language_text(header)));
     answer.set("version", header.version);
-    if (!identity->places.table_offset) {
-        answer.set("message", std::string(rom::german_reason(rom::Failure::no_table_offset)));
+    // The starters lie in a table or, in FireRed and LeafGreen, in the lab's ball scripts.
+    if (!rom::starter_offsets(identity->places)) {
+        answer.set("message", std::string(rom::german_reason(rom::no_table(identity->places))));
         return answer;
     }
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
@@ -213,6 +214,17 @@ val open_rom() {
     answer.set("opponent", values->opponent_level ? optional_value(values->opponent) : val::null());
     answer.set("opponentLevel",
                values->opponent ? optional_value(values->opponent_level) : val::null());
+    // Why the first battle cannot be changed: FireRed's and LeafGreen's first battle is the
+    // rival's, and a hack may have changed the code of another game's.
+    const rom::Game* game = rom::game_of(header.game_code);
+    std::optional<std::string_view> no_battle;
+    if (!values->opponent || !values->opponent_level) {
+        no_battle = game != nullptr && game->first_battle
+                        ? rom::german_reason(rom::Failure::no_first_battle)
+                        : "In diesem Spiel ist der erste Kampf der gegen den Rivalen; einen "
+                          "wilden ersten Gegner hat es nicht.";
+    }
+    answer.set("noFirstBattle", no_battle ? val(std::string(*no_battle)) : val::null());
     answer.set("rival", rival_of(*identity));
     answer.set("rivalFollows", !identity->rival.places.empty());
     // The ROM's own names where its name table was found, else the species file's.

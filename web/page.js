@@ -16,6 +16,7 @@
   const controls = [...starters, level, opponent, opponentLevel, rival];
   const pictures = [$("picture1"), $("picture2"), $("picture3")];
   const opponentPicture = $("opponentPicture");
+  const noFirstBattle = $("noFirstBattle");
 
   let kestrivo = null;     // the module, once it is ready
   let names = new Map();   // species value -> name, as the lists show them
@@ -103,7 +104,14 @@
     level.value = "";
     opponentLevel.value = "";
     showRival([]);
+    showFirstBattle(null);
     showPictures();
+  }
+
+  // Why the first battle cannot be changed, beside its controls; null where it can.
+  function showFirstBattle(why) {
+    noFirstBattle.textContent = why || "";
+    noFirstBattle.hidden = !why;
   }
 
   function openBytes(name, bytes) {
@@ -127,9 +135,12 @@
     level.value = rom.level === null ? "" : String(rom.level);
     level.disabled = rom.level === null;
     const battle = rom.opponent !== null;
+    // Without a first battle the list shows no species at all, rather than one the ROM lacks.
     if (battle) select(opponent, rom.opponent);
+    else opponent.selectedIndex = -1;
     opponentLevel.value = battle ? String(rom.opponentLevel) : "";
     opponent.disabled = opponentLevel.disabled = !battle;
+    showFirstBattle(rom.noFirstBattle);
     // The user's choice stays checked or not from one ROM to the next.
     rival.disabled = !rom.rivalFollows;
     showRival(rom.rival);

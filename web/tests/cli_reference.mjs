@@ -1,4 +1,5 @@
-// What kestrivo-cli set writes for a choice: the ROM as edited, or a patch, from a copy of the ROM.
+// What kestrivo-cli set writes for a choice: the ROM as edited, or a patch, from a copy of the ROM;
+// what kestrivo-cli show says of it.
 import {execFileSync} from "node:child_process";
 import {copyFileSync, mkdtempSync, readFileSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
@@ -23,6 +24,11 @@ export function cliWrites(cli, rom, choice, format) {
   } finally {
     rmSync(folder, {recursive: true, force: true});
   }
+}
+
+// What kestrivo-cli show says of the ROM, line by line.
+export function cliShows(cli, rom) {
+  return execFileSync(cli, ["show", rom], {encoding: "utf8"}).split("\n");
 }
 
 export function sameBytes(a, b) {

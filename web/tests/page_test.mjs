@@ -11,7 +11,7 @@ import {createRequire} from "node:module";
 import {join} from "node:path";
 import {pathToFileURL} from "node:url";
 
-import {cliWrites, sameBytes} from "./cli_reference.mjs";
+import {cliShows, cliWrites, sameBytes} from "./cli_reference.mjs";
 
 const [pagePath, nativeBin, roms, reference, out] = process.argv.slice(2);
 const {chromium} = createRequire(join(process.env.KESTRIVO_NODE_MODULES, "/"))("playwright-core");
@@ -84,6 +84,15 @@ async function refused(page, button, message) {
   assert.equal(downloaded, false, `a download after: ${message}`);
 }
 
+// The pixels a picture shows, or null where none is shown.
+function shownPicture(page, id) {
+  return page.evaluate((canvasId) => {
+    const canvas = document.getElementById(canvasId);
+    if (canvas.hidden) return null;
+    return Array.from(canvas.getContext("2d").getImageData(0, 0, 64, 64).data);
+  }, id);
+}
+
 async function choose(page, choice) {
   const controls = ui(page);
   for (let slot = 0; slot < 3; ++slot) {
@@ -96,24 +105,59 @@ async function choose(page, choice) {
 }
 
 // Each game, its retail layout and a searched one: every download is what kestrivo-cli writes.
+// FireRed and LeafGreen have no wild first battle: its controls stay disabled, with the reason.
+// The first ball's species as shown: FireRed with names and pictures of its own, as named.gba.
 const games = [
-  {rom: "ruby.gba", title: "POKEMON RUBY", language: "Englisch"},
-  {rom: "emerald.gba", title: "POKEMON EMER", language: "Englisch"},
-  {rom: "sapphire.gba", title: "POKEMON SAPP", language: "Deutsch"},
+  {rom: "ruby.gba",      title: "POKEMON RUBY", language: "Englisch", first: ["277", "Treecko"],
+   battle: true, rivals: 24},
+  {rom: "emerald.gba",   title: "POKEMON EMER", language: "Englisch", first: ["277", "Treecko"],
+   battle: true, rivals: 30},
+  {rom: "sapphire.gba",  title: "POKEMON SAPP", language: "Deutsch",  first: ["277", "Treecko"],
+   battle: true, rivals: 24},
+  {rom: "firered.gba",   title: "POKEMON FIRE", language: "Englisch", first: ["1", "SPECIES1"],
+   battle: false, rivals: 27, picture: "picture_1.rgba"},
+  {rom: "leafgreen.gba", title: "POKEMON LEAF", language: "Deutsch",  first: ["1", "Bulbasaur"],
+   battle: false, rivals: 27},
 ];
 const choices = [
   {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},
   {starters: [152, 155, 158], level: null, opponent: null, opponentLevel: null, rival: false},
+  {starters: [25, 411, 252], level: "100", opponent: null, opponentLevel: null, rival: true},
 ];
+const noBattle = "In diesem Spiel ist der erste Kampf der gegen den Rivalen; einen wilden ersten " +
+                 "Gegner hat es nicht.";
 for (const game of games) {
-  for (const choice of choices) {
+  for (const chosen of choices) {
+    const choice = game.battle ? chosen : {...chosen, opponent: null, opponentLevel: null};
     const page = await freshPage();
+    const controls = ui(page);
     await openRom(page, game.rom);
     assert.equal(await page.locator("#title").textContent(), game.title);
     assert.equal(await page.locator("#language").textContent(), game.language);
-    assert.equal(await ui(page).starters[0].inputValue(), "277");
-    assert.equal(await ui(page).level.inputValue(), "5");
-    assert.equal(await ui(page).rival.isChecked(), true);
+    assert.deepEqual([await controls.starters[0].inputValue(),
+                      await controls.starters[0].locator("option:checked").textContent()],
+                     game.first);
+    assert.deepEqual(await shownPicture(page, "picture1"),
+                     game.picture ? Array.from(readFileSync(join(roms, game.picture))) : null);
+    assert.equal(await controls.level.inputValue(), "5");
+    assert.equal(await controls.rival.isChecked(), true);
+    assert.equal(await controls.opponent.isDisabled(), !game.battle);
+    assert.equal(await controls.opponentLevel.isDisabled(), !game.battle);
+    assert.equal(await page.locator("#noFirstBattle").isVisible(), !game.battle);
+    if (!game.battle) {
+      assert.equal(await page.locator("#noFirstBattle").textContent(), noBattle);
+      assert.equal(await controls.opponent.inputValue(), "", "a first opponent shown");
+      assert.equal(await controls.opponentLevel.inputValue(), "");
+    }
+    // The rival's battles in the CLI's order, named as the CLI names them: Brendan and Maike in
+    // Ruby, Sapphire and Emerald, no name in FireRed and LeafGreen.
+    if (chosen === choices[0]) {
+      const rivalLines = cliShows(cli, join(roms, game.rom))
+                             .filter((line) => line.startsWith("Rivale "))
+                             .map((line) => line.replace(/^Rivale (.*?): \d+ /, "$1: "));
+      assert.equal(rivalLines.length, game.rivals);
+      assert.deepEqual(await page.locator("#rivalList li").allTextContents(), rivalLines);
+    }
     await choose(page, choice);
     for (const format of ["rom", "ips", "bps"]) {
       const got = await download(page, ui(page).save[format]);
@@ -132,12 +176,6 @@ for (const game of games) {
 {
   const page = await freshPage();
   const controls = ui(page);
-  // The pixels a picture shows, or null where none is shown.
-  const shownPicture = (id) => page.evaluate((canvasId) => {
-    const canvas = document.getElementById(canvasId);
-    if (canvas.hidden) return null;
-    return Array.from(canvas.getContext("2d").getImageData(0, 0, 64, 64).data);
-  }, id);
   const expected = (species) => Array.from(readFileSync(join(roms, `picture_${species}.rgba`)));
   await openRom(page, "named.gba");
   for (const list of [...controls.starters, controls.opponent]) {
@@ -149,11 +187,11 @@ for (const game of games) {
                       ["411", "SPECIES411"]]);
   }
   assert.equal(await controls.starters[0].locator("option:checked").textContent(), "SPECIES277");
-  assert.deepEqual(await shownPicture("picture1"), expected(277));
-  assert.deepEqual(await shownPicture("picture2"), expected(280));
-  assert.deepEqual(await shownPicture("picture3"), expected(283));
+  assert.deepEqual(await shownPicture(page, "picture1"), expected(277));
+  assert.deepEqual(await shownPicture(page, "picture2"), expected(280));
+  assert.deepEqual(await shownPicture(page, "picture3"), expected(283));
   const opponentShown = await controls.opponent.inputValue();
-  assert.deepEqual(await shownPicture("opponentPicture"),
+  assert.deepEqual(await shownPicture(page, "opponentPicture"),
                    ["1", "277", "280", "283", "411"].includes(opponentShown)
                        ? expected(opponentShown) : null);
   const box = await page.locator("#picture1").boundingBox();
@@ -163,10 +201,10 @@ for (const game of games) {
 
   const choice = {starters: [1, 2, 411], level: "7", opponent: 411, opponentLevel: "4", rival: true};
   await choose(page, choice);
-  assert.deepEqual(await shownPicture("picture1"), expected(1));
-  assert.equal(await shownPicture("picture2"), null, "species 2 has no picture");
-  assert.deepEqual(await shownPicture("picture3"), expected(411));
-  assert.deepEqual(await shownPicture("opponentPicture"), expected(411));
+  assert.deepEqual(await shownPicture(page, "picture1"), expected(1));
+  assert.equal(await shownPicture(page, "picture2"), null, "species 2 has no picture");
+  assert.deepEqual(await shownPicture(page, "picture3"), expected(411));
+  assert.deepEqual(await shownPicture(page, "opponentPicture"), expected(411));
   assert.match((await page.locator("#rivalList").textContent()), /SPECIES/);
   for (const format of ["rom", "ips", "bps"]) {
     const got = await download(page, controls.save[format]);
@@ -178,7 +216,7 @@ for (const game of games) {
   await openRom(page, "ruby.gba");
   assert.notEqual(await controls.starters[0].locator("option:checked").textContent(), "SPECIES277");
   for (const id of ["picture1", "picture2", "picture3", "opponentPicture"]) {
-    assert.equal(await shownPicture(id), null, id);
+    assert.equal(await shownPicture(page, id), null, id);
   }
   assert.deepEqual(page.errors, []);
   await page.close();
