@@ -64,6 +64,7 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
         case rom::Failure::table_not_named:
         case rom::Failure::no_level_offset:
         case rom::Failure::no_first_battle:
+        case rom::Failure::no_wild_first_battle:
             return rom_unusable;
         default:
             return write_failed;

@@ -168,11 +168,12 @@ void print_block(const RomReport& report, std::ostream& out) {
             out << "Starter " << slot + 1 << ": " << named_text((*report.starters)[slot]) << '\n';
         }
         out << "Level:     " << (report.level ? std::to_string(*report.level) : "keins") << '\n';
+        // Without an opponent, why: the game has no wild first battle, or it was not found.
         out << "Erster Gegner: ";
         if (report.opponent) {
             out << named_text(report.opponent->species) << ", Level " << report.opponent->level;
-        } else {
-            out << "keiner";
+        } else if (report.identity) {
+            out << rom::german_reason(rom::no_first_battle(report.identity->header));
         }
         out << '\n';
         if (!report.rival) out << "Rivale: nicht gefunden\n";

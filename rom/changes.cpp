@@ -71,7 +71,7 @@ Result<ChangeList> make_changes(const Identity& identity, const StarterValues& c
         list.changes.push_back({PlaceKind::level, *places.level_offset, {*chosen.level}});
     }
     if (chosen.opponent || chosen.opponent_level) {
-        if (!places.first_battle) return Failure::no_first_battle;
+        if (!places.first_battle) return no_first_battle(identity.header);
     }
     if (chosen.opponent) {
         if (*chosen.opponent > max_opponent_species) return Failure::species_out_of_range;

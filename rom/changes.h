@@ -37,8 +37,9 @@ struct ChangeList {
 };
 
 // The bytes for what the user chose. Fails, and makes nothing, for a value without its place in
-// this ROM (no_table_offset, no_level_offset, no_first_battle) or one the game cannot hold
-// (level_out_of_range, species_out_of_range).
+// this ROM (no_table_offset, no_level_offset, no_first_battle, or no_wild_first_battle in a game
+// whose first battle is the rival's) or one the game cannot hold (level_out_of_range,
+// species_out_of_range).
 Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen);
 
 // The same, and the rival's parties follow the new starters: each takes its slot's new starter in

@@ -288,6 +288,12 @@ Failure no_table(const Places& places) {
     return places.table_not_named ? Failure::table_not_named : Failure::no_table_offset;
 }
 
+Failure no_first_battle(const Header& header) {
+    const Game* game = game_of(header.game_code);
+    return game != nullptr && !game->first_battle ? Failure::no_wild_first_battle
+                                                  : Failure::no_first_battle;
+}
+
 bool operator==(const Identity& a, const Identity& b) {
     // The rival's parties are compared by where they lie, not by the species a save put there.
     auto same_place = [](const RivalPlace& x, const RivalPlace& y) {

@@ -52,6 +52,10 @@ std::vector<StarterPlace> starter_places(const Header& header, const Places& pla
 // Why a ROM has no starter table: no_table_offset, or table_not_named.
 Failure no_table(const Places& places);
 
+// Why a ROM has no first battle to change: no_wild_first_battle in a game whose first battle is
+// the rival's (FireRed, LeafGreen), no_first_battle where the game has one that was not found.
+Failure no_first_battle(const Header& header);
+
 // What a ROM is: its header, its places, the rival's parties that carry the starters' lines, and
 // the species' names where its name table was found. Two identifications of the same file are
 // equal, also after a save changed the species stored there; a list of changes is written only

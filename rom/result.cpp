@@ -32,6 +32,9 @@ std::string_view german_reason(Failure failure) {
             return "Das Level muss zwischen 1 und 100 liegen.";
         case Failure::no_first_battle:
             return "In dieser ROM wurde der erste Kampf nicht gefunden.";
+        case Failure::no_wild_first_battle:
+            return "In diesem Spiel ist der erste Kampf der gegen den Rivalen; einen wilden ersten "
+                   "Gegner hat es nicht.";
         case Failure::species_out_of_range:
             return "Der erste Gegner muss ein Pokémon von 0 bis 510 sein.";
         case Failure::table_not_named:

@@ -25,6 +25,7 @@ enum class Failure {
     no_level_offset,       // the ROM's level byte was not found
     level_out_of_range,    // the level is not a whole number from 1 to 100
     no_first_battle,       // the ROM's first battle was not found
+    no_wild_first_battle,  // the game's first battle is the rival's: it has no wild one to change
     species_out_of_range,  // the species is not one that the place can hold
     table_not_named,       // a known release whose own code no longer names its starter table
 };

@@ -100,6 +100,9 @@ TEST_F(Changes, AValueWithoutItsPlaceOrOutsideWhatThePlaceHoldsMakesNoList) {
     without_level.places.level_offset.reset();
     Identity without_battle = found;
     without_battle.places.first_battle.reset();
+    // The same places in FireRed, whose first battle is the rival's: there is none to find.
+    Identity kanto = without_battle;
+    kanto.header.game_code = "BPRE";
     struct Case {
         const char* what;
         Identity rom;
@@ -114,6 +117,9 @@ TEST_F(Changes, AValueWithoutItsPlaceOrOutsideWhatThePlaceHoldsMakesNoList) {
          Failure::no_first_battle},
         {"its level without its place", without_battle, {classic, {}, {}, 5},
          Failure::no_first_battle},
+        {"an opponent in a game without a wild one", kanto, {classic, {}, 1, {}},
+         Failure::no_wild_first_battle},
+        {"its level there", kanto, {classic, {}, {}, 5}, Failure::no_wild_first_battle},
         {"level 0", found, {classic, 0, {}, {}}, Failure::level_out_of_range},
         {"level 101", found, {classic, 101, {}, {}}, Failure::level_out_of_range},
         {"opponent's level 0", found, {classic, {}, {}, 0}, Failure::level_out_of_range},

@@ -216,15 +216,10 @@ val open_rom() {
                values->opponent ? optional_value(values->opponent_level) : val::null());
     // Why the first battle cannot be changed: FireRed's and LeafGreen's first battle is the
     // rival's, and a hack may have changed the code of another game's.
-    const rom::Game* game = rom::game_of(header.game_code);
-    std::optional<std::string_view> no_battle;
-    if (!values->opponent || !values->opponent_level) {
-        no_battle = game != nullptr && game->first_battle
-                        ? rom::german_reason(rom::Failure::no_first_battle)
-                        : "In diesem Spiel ist der erste Kampf der gegen den Rivalen; einen "
-                          "wilden ersten Gegner hat es nicht.";
-    }
-    answer.set("noFirstBattle", no_battle ? val(std::string(*no_battle)) : val::null());
+    const bool battle = values->opponent && values->opponent_level;
+    answer.set(
+        "noFirstBattle",
+        battle ? val::null() : val(std::string(rom::german_reason(rom::no_first_battle(header)))));
     answer.set("rival", rival_of(*identity));
     answer.set("rivalFollows", !identity->rival.places.empty());
     // The ROM's own names where its name table was found, else the species file's.

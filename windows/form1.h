@@ -72,6 +72,7 @@ class Form1 final : public QMainWindow {
     void load_rom_click();
     void open_rom(bool ask);
     void show_header(const rom::Identity& rom);
+    void show_why_no_first_battle(const QString& why);
     void save_rom_click();
     void saved(const QString& path);
     void refuse_save(const QString& reason);

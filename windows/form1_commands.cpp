@@ -80,6 +80,7 @@ void Form1::open_rom(bool ask) {
     ui_.Combo1->setEnabled(false);
     ui_.Text9->clear();
     ui_.Text9->setEnabled(false);
+    show_why_no_first_battle({});
     ui_.rival->setEnabled(false);
     ui_.Label2->clear();
     ui_.Label7->clear();
@@ -135,6 +136,9 @@ void Form1::show_header(const rom::Identity& rom) {
     ui_.Label7->setText(from_utf8(rom::language_text(rom.header)));
     // The user's choice stays checked or not from one ROM to the next.
     ui_.rival->setEnabled(!rom.rival.places.empty());
+    show_why_no_first_battle(rom.places.first_battle
+                                 ? QString()
+                                 : from_utf8(rom::german_reason(rom::no_first_battle(rom.header))));
     // A ROM without a table shows none: reading and saving then use no offset at all, never the
     // one an earlier ROM left there.
     if (rom.places.table_offset) {
@@ -143,6 +147,13 @@ void Form1::show_header(const rom::Identity& rom) {
         ui_.Text7->clear();
     }
     shown_ = rom;
+}
+
+// The first battle's closed controls say why on hovering: the game has no wild first battle, or
+// it was not found.
+void Form1::show_why_no_first_battle(const QString& why) {
+    ui_.Combo1->setToolTip(why);
+    ui_.Text9->setToolTip(why);
 }
 
 void Form1::save_rom_click() {

@@ -230,7 +230,7 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 2: 280 Torchic\n",
         "Starter 3: 512\n",
         "Level:     keins\n",
-        "Erster Gegner: keiner\n",
+        "Erster Gegner: In dieser ROM wurde der erste Kampf nicht gefunden.\n",
         "Rivale: nicht gefunden\n",
         "\n",
         "Datei:     " + folder + "/missing.gba\n",
@@ -414,7 +414,8 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
          {"Titel:     POKEMON FIRE\n", "Sprache:   Englisch\n",
           "Skripte:   0x169BAB, 0x169D78, 0x169DAE\n",
           "Starter 1: 1 Bulbasaur\nStarter 2: 7 Squirtle\nStarter 3: 4 "
-          "Charmander\nLevel:     5\nErster Gegner: keiner\n",
+          "Charmander\nLevel:     5\nErster Gegner: In diesem Spiel ist der erste Kampf der gegen "
+          "den Rivalen; einen wilden ersten Gegner hat es nicht.\n",
           "Rivale Labor: 4 Charmander, Level 5, Trainer 328, gegen Starter 1\n",
           "Rivale Route 22: 1 Bulbasaur, Level 9, Trainer 330, gegen Starter 2\n",
           "Rivale Pokémon-Liga, Revanche: 9 Blastoise, Level 75, Trainer 739, "
@@ -454,10 +455,27 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
         EXPECT_EQ(followed[rival[k]], (std::array<std::uint8_t, 3>{155, 25, 152}[k % 3]));
     }
 
-    // --opponent has no place here: the first battle is the rival's.
-    outcome = run({"set", "{dir}/fire.gba", "1", "2", "3", "--opponent", "25"});
-    EXPECT_EQ(outcome.status, rom_unusable);
-    EXPECT_NE(outcome.err.find("erste Kampf nicht gefunden"), std::string::npos) << outcome.err;
+    // The first battle is the rival's: an opponent or its level is refused for that reason, and
+    // neither the ROM nor a patch is written.
+    const std::vector<std::string> refused[] = {
+        {"--opponent", "25"},
+        {"--opponent-level", "3"},
+        {"--opponent", "25", "--patch", "{dir}/refused.bps"},
+    };
+    for (const std::vector<std::string>& options : refused) {
+        std::vector<std::string> arguments{"set", "{dir}/fire.gba", "1", "2", "3"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        SCOPED_TRACE(options[0] + " " + std::to_string(options.size()));
+        outcome = run(arguments);
+        EXPECT_EQ(outcome.status, rom_unusable);
+        EXPECT_NE(outcome.err.find("fire.gba: In diesem Spiel ist der erste Kampf der gegen den "
+                                   "Rivalen; einen wilden ersten Gegner hat es nicht. Es wurde "
+                                   "nichts gespeichert.\n"),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+        EXPECT_FALSE(std::filesystem::exists(dir / "refused.bps"));
+    }
 
     // Both patches carry the same bytes, and the ROM stays as it was.
     for (const std::string patch_name : {"fire.ips", "fire.bps"}) {

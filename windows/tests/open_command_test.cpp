@@ -229,6 +229,7 @@ TEST_F(Form1Test, TheFirstBattleIsShownChangedAndSavedOnlyWhereChanged) {
     open(file);
     auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
     ASSERT_TRUE(combo->isEnabled());
+    EXPECT_EQ(combo->toolTip(), "");
     EXPECT_EQ(combo->count(), species_count);
     EXPECT_EQ(combo->currentText(), "S285");
     EXPECT_EQ(text("Text9"), "2");
@@ -275,12 +276,14 @@ TEST_F(Form1Test, TheFirstBattleIsShownChangedAndSavedOnlyWhereChanged) {
     action("save_rom")->trigger();
     EXPECT_EQ(testing::read_bytes(file), with_256);
 
-    // A ROM without the first battle: the fields stay empty and closed.
+    // A ROM without the first battle: the fields stay empty and closed, and say why.
     open(rom("other.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
     EXPECT_FALSE(combo->isEnabled());
     EXPECT_EQ(combo->count(), 0);
     EXPECT_EQ(text("Text9"), "");
     EXPECT_FALSE(field("Text9")->isEnabled());
+    EXPECT_EQ(combo->toolTip(), "In dieser ROM wurde der erste Kampf nicht gefunden.");
+    EXPECT_EQ(field("Text9")->toolTip(), "In dieser ROM wurde der erste Kampf nicht gefunden.");
 }
 
 TEST_F(Form1Test, TheRivalTakesTheStartersWhenTheMenuItemIsChecked) {
@@ -350,6 +353,12 @@ TEST_F(Form1Test, FireRedShowsItsBallsAndLevelAndSavesThemWithTheRival) {
     auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
     EXPECT_FALSE(combo->isEnabled());
     EXPECT_FALSE(field("Text9")->isEnabled());
+    // Closed because there is no wild first battle, not because it was not found.
+    const QString why = QStringLiteral(
+        "In diesem Spiel ist der erste Kampf der gegen den Rivalen; einen wilden ersten Gegner hat "
+        "es nicht.");
+    EXPECT_EQ(combo->toolTip(), why);
+    EXPECT_EQ(field("Text9")->toolTip(), why);
     QAction* rival = action("rival");
     EXPECT_TRUE(rival->isEnabled());
     ASSERT_TRUE(rival->isChecked());
