@@ -1,4 +1,5 @@
-// kestrivo-cli: shows and sets the starters of Ruby, Sapphire and Emerald ROMs from the command line.
+// kestrivo-cli: shows and sets the starters of Ruby, Sapphire, Emerald, FireRed and LeafGreen ROMs
+// from the command line.
 #include <iostream>
 #include <new>
 #include <string>

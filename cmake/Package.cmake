@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Kestrivo developers")
 set(CPACK_PACKAGE_CONTACT "${KESTRIVO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "changes the starter Pokémon in ROMs of Pokémon Ruby, Sapphire and Emerald")
+    "changes the starters of Pokémon Ruby, Sapphire, Emerald, FireRed and LeafGreen")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
@@ -31,19 +31,21 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")
 # marks the empty one as a paragraph break).
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Kestrivo changes the three starter Pokémon, and their level, that Pokémon"
-    "Ruby, Sapphire and Emerald (Game Boy Advance, every language) offer at the"
-    "start of the game, the first battle's wild Pokémon, and the rival's"
-    "starters that follow from them. Open a ROM image, pick three species and a"
-    "level, save: it rewrites those bytes in the ROM file itself and changes"
-    "nothing else in it. Its window is German; kestrivo-cli does the same from"
-    "the command line, also as IPS or BPS patch."
+    "Ruby, Sapphire, Emerald, FireRed and LeafGreen (Game Boy Advance, every"
+    "language) offer at the start of the game, the first battle's wild Pokémon"
+    "(in Ruby, Sapphire and Emerald), and the rival's starters that follow from"
+    "them. Open a ROM image, pick three species and a level, save: it rewrites"
+    "those bytes in the ROM file itself and changes nothing else in it. Its"
+    "window is German; kestrivo-cli does the same from the command line, also"
+    "as IPS or BPS patch."
     ""
     "Kestrivo ändert die drei Starter-Pokémon und ihr Level, die Pokémon Rubin,"
-    "Saphir und Smaragd (Game Boy Advance, alle Sprachen) zu Beginn des Spiels"
-    "anbieten, das wilde Pokémon des ersten Kampfes und die Starter des"
-    "Rivalen, die aus ihnen folgen. ROM öffnen, drei Pokémon und ein Level"
-    "wählen, speichern: Kestrivo schreibt diese Bytes in die ROM-Datei selbst"
-    "und ändert sonst nichts an ihr. kestrivo-cli tut dasselbe auf der"
-    "Kommandozeile, auch als IPS- oder BPS-Patch.")
+    "Saphir, Smaragd, Feuerrot und Blattgrün (Game Boy Advance, alle Sprachen)"
+    "zu Beginn des Spiels anbieten, das wilde Pokémon des ersten Kampfes (in"
+    "Rubin, Saphir und Smaragd) und die Starter des Rivalen, die aus ihnen"
+    "folgen. ROM öffnen, drei Pokémon und ein Level wählen, speichern: Kestrivo"
+    "schreibt diese Bytes in die ROM-Datei selbst und ändert sonst nichts an"
+    "ihr. kestrivo-cli tut dasselbe auf der Kommandozeile, auch als IPS- oder"
+    "BPS-Patch.")
 
 include(CPack)
