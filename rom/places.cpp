@@ -101,8 +101,8 @@ class TableCodeFinder {
     TableCodeFinder& operator=(const TableCodeFinder&) = delete;
 
     CodePattern pattern() {
-        // Searched without its trailing zeros: memmem skips through a ROM's long runs of zeros
-        // only for a pattern that holds no two zeros in a row.
+        // Its trailing zeros are compared where a place is judged, not searched for: zeros are
+        // the commonest bytes of a ROM.
         std::size_t anchor = function_.size();
         while (anchor > 1 && function_[anchor - 1] == 0) --anchor;
         return {function_.first(anchor), 0, word_at_ + table_word_size,

@@ -18,8 +18,8 @@ std::optional<std::uint32_t> place_of(std::uint32_t word, std::uint64_t file_siz
     return static_cast<std::uint32_t>(place);
 }
 
-// The longest run of fixed bytes without two zeros in a row: memmem skips through a ROM's long
-// runs of zeros only for such a pattern.
+// The longest run of fixed bytes without two zeros in a row: the search looks closer wherever
+// an anchor's first bytes lie, and a ROM has long runs of zeros.
 std::span<const std::uint8_t> anchor_of(const MaskedCode& code, std::size_t& before) {
     std::size_t best = 0, best_size = 0;
     for (std::size_t start = 0; start < code.bytes.size();) {

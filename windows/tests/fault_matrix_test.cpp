@@ -111,7 +111,6 @@ TEST_F(FaultMatrix, OpenStopsWhereAFileCallFailsAndTheNextOpenWorks) {
     const Bytes ruby_bytes = testing::read_bytes(ruby);
     const Bytes earlier_bytes = testing::read_bytes(earlier);
     open(ruby);  // whatever Qt opens once is open from now on
-    const std::size_t descriptors = testing::open_descriptors();
 
     std::vector<Fault> calls;
     {
@@ -128,6 +127,8 @@ TEST_F(FaultMatrix, OpenStopsWhereAFileCallFailsAndTheNextOpenWorks) {
         open(earlier);
         const Shown before = shown();
         const Stop stop = stop_of(calls, index);
+        // Counted around each open alone: Wine closes handles of its own now and then.
+        const std::size_t descriptors = testing::open_descriptors();
         {
             FaultyFileSystem faulty;
             faulty.fail(fault);
