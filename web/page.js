@@ -238,10 +238,14 @@
   $("saveIps").addEventListener("click", () => save("ips"));
   $("saveBps").addEventListener("click", () => save("bps"));
 
-  createKestrivo().then((module) => {
+  // The module's WebAssembly, which the build put into the page as base64.
+  const wasmText = atob($("wasm").textContent);
+  const wasm = new Uint8Array(wasmText.length);
+  for (let at = 0; at < wasmText.length; ++at) wasm[at] = wasmText.charCodeAt(at);
+  createKestrivo({wasmBinary: wasm}).then((module) => {
     performance.mark("kestrivo-module");
     kestrivo = module;
-    fillLists(kestrivo.speciesList());
+    // The lists are filled from each ROM as it opens, with the names it gives its species.
     fileInput.disabled = false;
     document.body.dataset.ready = "";
     performance.mark("kestrivo-ready");
