@@ -62,6 +62,7 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
         case rom::Failure::read_failed:
         case rom::Failure::no_table_offset:
         case rom::Failure::table_not_named:
+        case rom::Failure::no_ball_scripts:
         case rom::Failure::no_level_offset:
         case rom::Failure::no_first_battle:
         case rom::Failure::no_wild_first_battle:
@@ -74,6 +75,7 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
 std::string_view place_name(rom::PlaceKind kind) {
     switch (kind) {
         case rom::PlaceKind::starters: return "die Starter-Tabelle";
+        case rom::PlaceKind::ball_script: return "das Skript eines Pokéballs";
         case rom::PlaceKind::level: return "das Level";
         case rom::PlaceKind::opponent: return "den ersten Gegner";
         case rom::PlaceKind::opponent_level: return "das Level des ersten Gegners";

@@ -6,7 +6,9 @@
 namespace kestrivo::rom {
 
 // What a place holds, for messages that name it.
-enum class PlaceKind { starters, level, opponent, opponent_level, rival };
+// What a place holds: the starter table, or a ball's script in a game that keeps its starters
+// there.
+enum class PlaceKind { starters, ball_script, level, opponent, opponent_level, rival };
 
 // New bytes for one place.
 struct Change {

@@ -59,7 +59,7 @@ Result<ChangeList> make_changes(const Identity& identity, const StarterValues& c
             static_cast<std::uint8_t>(species & 0xFF), static_cast<std::uint8_t>(species >> 8)};
         if (list.changes.empty() ||
             list.changes.back().offset + list.changes.back().bytes.size() != place.offset) {
-            list.changes.push_back({PlaceKind::starters, place.offset, {}});
+            list.changes.push_back({starter_kind(places), place.offset, {}});
         }
         std::vector<std::uint8_t>& run = list.changes.back().bytes;
         run.insert(run.end(), bytes.begin(), bytes.end());

@@ -203,6 +203,7 @@ Result<Places> search_places(File& rom, const Header& header) {
     Places places;
     const Game* game = game_of(header.game_code);
     if (game == nullptr) return places;
+    places.starters_in_scripts = game->starters == StarterStore::ball_scripts;
     Result<std::uint64_t> size = rom.size();
     if (!size) return size.failure();
 
@@ -284,7 +285,12 @@ Result<Places> search_places(File& rom, const Header& header) {
     return places;
 }
 
+PlaceKind starter_kind(const Places& places) {
+    return places.starters_in_scripts ? PlaceKind::ball_script : PlaceKind::starters;
+}
+
 Failure no_table(const Places& places) {
+    if (places.starters_in_scripts) return Failure::no_ball_scripts;
     return places.table_not_named ? Failure::table_not_named : Failure::no_table_offset;
 }
 
@@ -321,7 +327,7 @@ Result<Identity> identify(File& rom) {
         if (offset) identity.held.push_back({kind, *offset, std::vector<std::uint8_t>(length)});
     };
     for (const StarterPlace& starter : starter_places(identity.header, *places)) {
-        hold(PlaceKind::starters, starter.offset, species_size);
+        hold(starter_kind(*places), starter.offset, species_size);
     }
     hold(PlaceKind::level, places->level_offset, 1);
     hold(PlaceKind::opponent, places->first_battle, first_battle_size);

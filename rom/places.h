@@ -31,6 +31,8 @@ struct Places {
     std::optional<std::array<std::uint32_t, 3>> ball_scripts = std::nullopt;
     // A known release's table was not taken: the build's own word names another place.
     bool table_not_named = false;
+    // The game keeps its starters in its ball scripts, found or not.
+    bool starters_in_scripts = false;
 
     friend bool operator==(const Places&, const Places&) = default;
 };
@@ -49,7 +51,11 @@ struct StarterPlace {
 // Every halfword that the starters are written into, in file order within each table or script.
 std::vector<StarterPlace> starter_places(const Header& header, const Places& places);
 
-// Why a ROM has no starter table: no_table_offset, or table_not_named.
+// What the places that hold the starters are: the table's, or the ball scripts'.
+PlaceKind starter_kind(const Places& places);
+
+// Why a ROM has no starters to change: no_table_offset or table_not_named, or no_ball_scripts in
+// a game that keeps them in its ball scripts.
 Failure no_table(const Places& places);
 
 // Why a ROM has no first battle to change: no_wild_first_battle in a game whose first battle is

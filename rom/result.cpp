@@ -37,6 +37,8 @@ std::string_view german_reason(Failure failure) {
                    "Gegner hat es nicht.";
         case Failure::species_out_of_range:
             return "Der erste Gegner muss ein Pokémon von 0 bis 510 sein.";
+        case Failure::no_ball_scripts:
+            return "In dieser ROM wurden die Skripte der drei Pokébälle nicht gefunden.";
         case Failure::table_not_named:
             return "Der Code dieser ROM nennt nicht die Starter-Tabelle ihrer Ausgabe; es wurde "
                    "keine Starter-Tabelle gefunden.";

@@ -28,6 +28,7 @@ enum class Failure {
     no_wild_first_battle,  // the game's first battle is the rival's: it has no wild one to change
     species_out_of_range,  // the species is not one that the place can hold
     table_not_named,       // a known release whose own code no longer names its starter table
+    no_ball_scripts,       // a game that keeps its starters in its ball scripts, none found
 };
 
 // A sentence in German that says what went wrong, for the window to show.

@@ -187,7 +187,7 @@ TEST(Kanto, EachScriptAndTheLevelAreFoundOnlyWhereExactlyOneCopyLies) {
         EXPECT_EQ(identity->rival.places.size(), c.scripts ? 27u : 0u);
         if (!c.scripts) {
             EXPECT_EQ(make_changes(*identity, {{1, 2, 3}, {}, {}, {}}).failure(),
-                      Failure::no_table_offset);
+                      Failure::no_ball_scripts);
         }
     }
 }
@@ -202,12 +202,12 @@ TEST(Kanto, EachStarterGoesToItsBallAndToTheRivalsSpeciesOfTheBallItBeats) {
     ASSERT_TRUE(list.ok());
     // Ball 0's rival takes slot 2, ball 1's slot 0, ball 2's slot 1.
     const std::vector<Change> expected{
-        {PlaceKind::starters, firered_players[0], {25, 0}},
-        {PlaceKind::starters, firered_rivals[0], {0x15, 0x01}},
-        {PlaceKind::starters, firered_players[1], {152, 0}},
-        {PlaceKind::starters, firered_rivals[1], {25, 0}},
-        {PlaceKind::starters, firered_players[2], {0x15, 0x01}},
-        {PlaceKind::starters, firered_rivals[2], {152, 0}},
+        {PlaceKind::ball_script, firered_players[0], {25, 0}},
+        {PlaceKind::ball_script, firered_rivals[0], {0x15, 0x01}},
+        {PlaceKind::ball_script, firered_players[1], {152, 0}},
+        {PlaceKind::ball_script, firered_rivals[1], {25, 0}},
+        {PlaceKind::ball_script, firered_players[2], {0x15, 0x01}},
+        {PlaceKind::ball_script, firered_rivals[2], {152, 0}},
         {PlaceKind::level, firered_level, {7}},
     };
     EXPECT_EQ(list->changes, expected);

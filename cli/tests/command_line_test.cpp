@@ -491,6 +491,41 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
     EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
 }
 
+// FireRed keeps its starters in its ball scripts, not in a table: its messages say so.
+TEST_F(CommandLine, FireRedNamesItsBallScriptsWhereItCannotUseThem) {
+    // The scripts past 16 MiB, where IPS cannot write.
+    kestrivo::testing::KantoBuild far = kestrivo::testing::firered_1_0;
+    far.balls = {0x1169BAB, 0x1169D78, 0x1169DAE};
+    kestrivo::testing::make_kanto_rom(dir / "far.gba", far, "POKEMON FIRE", "BPRE",
+                                      32 * 1024 * 1024);
+    Outcome outcome = run({"set", "{dir}/far.gba", "1", "2", "3", "--patch", "{dir}/far.ips"});
+    EXPECT_EQ(outcome.status, usage_error);
+    EXPECT_NE(outcome.err.find("Ein IPS-Patch kann 6 Stellen nicht beschreiben, darunter das "
+                               "Skript eines Pokéballs bei 0x1169BB5"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.err.find("Starter-Tabelle"), std::string::npos) << outcome.err;
+
+    // Without its first ball's script there are no starters to show or set.
+    const std::filesystem::path file = dir / "fire.gba";
+    kestrivo::testing::make_kanto_rom(file);
+    kestrivo::testing::poke(file, kestrivo::testing::firered_1_0.balls[0],
+                            std::vector<std::uint8_t>(8, 0));
+    const std::vector<std::uint8_t> original = kestrivo::testing::read_bytes(file);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"show", "{dir}/fire.gba"},
+          std::vector<std::string>{"set", "{dir}/fire.gba", "1", "2", "3"}}) {
+        SCOPED_TRACE(arguments[0]);
+        outcome = run(arguments);
+        EXPECT_EQ(outcome.status, rom_unusable);
+        EXPECT_NE(
+            outcome.err.find("In dieser ROM wurden die Skripte der drei Pokébälle nicht gefunden."),
+            std::string::npos)
+            << outcome.err;
+    }
+    EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+}
+
 // The help promises that the rival follows: where a party cannot, set says which and why, in
 // words that blame nobody, and still writes the starters.
 TEST_F(CommandLine, SetSaysWhichOfTheRivalsPartiesStayAndWhy) {
