@@ -1,0 +1,37 @@
+# Sourced by the scripts that build from Debian's source packages.
+#
+#   debian_source FOLDER PACKAGE[=VERSION]
+#
+# Downloads the source package into FOLDER through a private apt configuration that knows
+# Debian's source packages (the release's main suite, its updates and its security fixes): the
+# system's own sources and lists stay untouched, and no root is needed.
+debian_source() {
+    local work=$1 package=$2
+    local apt_dir=$work/apt
+    # shellcheck source=/dev/null
+    . /etc/os-release
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    cat >"$apt_dir/debian-sources.sources" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $VERSION_CODENAME $VERSION_CODENAME-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: $VERSION_CODENAME-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    local options=(
+        -o Dir::Etc::SourceList=/dev/null
+        -o Dir::Etc::SourceParts="$apt_dir"
+        -o Dir::State::Lists="$apt_dir/lists"
+        -o Dir::Cache="$apt_dir/cache"
+        -o Debug::NoLocking=true
+        -o APT::Sandbox::User="$(id -un)"
+    )
+    apt-get "${options[@]}" update &&
+        (cd "$work" && apt-get "${options[@]}" source --download-only "$package")
+}
