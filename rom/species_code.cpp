@@ -129,7 +129,8 @@ std::optional<NameTable> name_table_named_by(std::uint64_t place,
         *table + std::uint64_t{*count} * entry_size > file_size) {
         return std::nullopt;
     }
-    return NameTable{*table, static_cast<std::uint16_t>(*count), entry_size, code[name_longest_at]};
+    const auto longest = static_cast<std::uint16_t>(code[name_last_index_at] + 1);
+    return NameTable{*table, static_cast<std::uint16_t>(*count), entry_size, longest};
 }
 
 std::optional<SpeciesTable> species_table_named_by(std::span<const std::uint8_t> code,

@@ -53,7 +53,9 @@ inline constexpr std::size_t name_count_at = 0x0A;  // movs r0, #n; lsls r0, r0,
 inline constexpr std::size_t name_load_at = 0x10;   // ldr r7, [pc, #4 * n]: the word below
 inline constexpr std::size_t name_entry_size_at = 0x12;
 inline constexpr std::size_t name_word_at = 0x1C;
-inline constexpr std::size_t name_longest_at = 0x28;
+// cmp r1, #n; bgt: the copy loop runs while i <= n, so a name has up to n + 1 characters. Ruby,
+// Sapphire and Emerald say 10 (the entry's 0xFF ends a name first), FireRed and LeafGreen 9.
+inline constexpr std::size_t name_last_index_at = 0x28;
 
 // The functions that give a species' front picture: Ruby's and Sapphire's, and Emerald's.
 inline constexpr auto picture_function_ruby = masked_bytes(

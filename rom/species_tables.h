@@ -9,7 +9,7 @@ struct NameTable {
     std::uint32_t offset = 0;     // in the file
     std::uint16_t count = 0;      // species values 0 to count - 1
     std::uint8_t entry_size = 0;  // bytes of one entry
-    std::uint8_t longest = 0;     // characters of the longest name, before its end byte
+    std::uint16_t longest = 0;    // characters of the longest name, before its end byte
 
     friend bool operator==(const NameTable&, const NameTable&) = default;
 };

@@ -101,7 +101,7 @@ struct NameRom {
     std::uint32_t table = 0x100000;
     std::uint16_t count = 412;
     std::uint8_t entry_size = 11;
-    std::uint8_t longest = 10;
+    std::uint8_t last_index = 10;  // the copy loop's: a name of up to 11 characters
     std::uint64_t size = 4 * mib;
     std::string code = "AXVD";
 };
@@ -113,7 +113,7 @@ std::optional<SpeciesNames> names_of(const TempDir& dir, const NameRom& rom,
     for (std::uint64_t function : rom.functions) {
         testing::poke(file, function,
                       testing::name_function_bytes(function, rom.table, rom.count, rom.entry_size,
-                                                   rom.longest));
+                                                   rom.last_index));
     }
     if (rom.table < rom.size) testing::place_names(file, rom.table, entries, rom.entry_size);
     std::filesystem::resize_file(file, rom.size);
@@ -121,7 +121,8 @@ std::optional<SpeciesNames> names_of(const TempDir& dir, const NameRom& rom,
     EXPECT_TRUE(identity.ok());
     if (identity.ok() && identity->names) {
         EXPECT_EQ(identity->places.name_table,
-                  (NameTable{rom.table, rom.count, rom.entry_size, rom.longest}));
+                  (NameTable{rom.table, rom.count, rom.entry_size,
+                             static_cast<std::uint16_t>(rom.last_index + 1)}));
     }
     return identity.ok() ? identity->names : std::nullopt;
 }
@@ -167,20 +168,28 @@ TEST(SpeciesNames, FollowTheGamesCodeInCharactersLengthAndEnd) {
     TempDir dir;
     // A Japanese game code: the Japanese characters, five to a name in an entry of six.
     const std::optional<SpeciesNames> japanese =
-        names_of(dir, {.entry_size = 6, .longest = 5, .code = "AXVJ"},
+        names_of(dir, {.entry_size = 6, .last_index = 4, .code = "AXVJ"},
                  {{0xFF}, {0x57, 0x73, 0x78, 0xFF}, {0x51, 0x52, 0x53, 0x54, 0x55, 0xFF}});
     ASSERT_TRUE(japanese);
     EXPECT_EQ(japanese->name(1), "キモリ");
     EXPECT_EQ(japanese->name(2), "アイウエオ");
 
-    // The game copies at most `longest` characters; an entry without its end byte has no name.
+    // The copy loop runs while i <= its constant; an entry without its end byte has no name.
     const std::optional<SpeciesNames> cut = names_of(
-        dir, {.entry_size = 13, .longest = 10},
+        dir, {.entry_size = 13, .last_index = 10},
         {testing::game_text("ABCDEFGHIJKL"), text("ABCDEFGHIJKLM"), testing::game_text("SHORT")});
     ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->name(0), "ABCDEFGHIJ");
+    EXPECT_EQ(cut->name(0), "ABCDEFGHIJK");
     EXPECT_EQ(cut->name(1), std::nullopt);
     EXPECT_EQ(cut->name(2), "SHORT");
+
+    // FireRed's and LeafGreen's loop closes with 9, not 10: their ten-letter names come out whole.
+    const std::optional<SpeciesNames> kanto =
+        names_of(dir, {.last_index = 9},
+                 {testing::game_text("CHARMANDER"), testing::game_text("FARFETCH'D")});
+    ASSERT_TRUE(kanto);
+    EXPECT_EQ(kanto->name(0), "CHARMANDER");
+    EXPECT_EQ(kanto->name(1), "FARFETCH'D");
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ TEST(Pictures, FireRedNamesAndShowsItsSpeciesThroughTheSameCode) {
     ASSERT_TRUE(identity.ok());
     ASSERT_TRUE(identity->names.has_value());
     EXPECT_EQ(identity->names->name(1), "SPECIES1");
+    EXPECT_EQ(identity->names->name(277), "SPECIES277");  // ten letters, past FireRed's loop constant
     EXPECT_EQ(identity->places.picture_table,
               (SpeciesTable{testing::firered_1_0_species.pictures, 412}));
     EXPECT_EQ(picture_of(file, 277), testing::expected_picture(277 & 0xFF));

@@ -111,14 +111,14 @@ std::vector<std::uint8_t> game_text(std::string_view ascii) {
 
 std::vector<std::uint8_t> name_function_bytes(std::uint64_t place, std::uint32_t table,
                                               std::uint16_t count, std::uint8_t entry_size,
-                                              std::uint8_t longest) {
+                                              std::uint8_t last_index) {
     std::vector<std::uint8_t> bytes = filled(rom::name_function.code());
     put_count(bytes, rom::name_count_at, count);
     // ldr r7, [pc, #4 * n]: the word counts from the instruction's place + 4, rounded down to 4.
     const std::uint64_t base = (place + rom::name_load_at + 4) & ~std::uint64_t{3};
     bytes[rom::name_load_at] = static_cast<std::uint8_t>((place + rom::name_word_at - base) / 4);
     bytes[rom::name_entry_size_at] = entry_size;
-    bytes[rom::name_longest_at] = longest;
+    bytes[rom::name_last_index_at] = last_index;
     put_word(bytes, rom::name_word_at, rom::cartridge_base + table);
     return bytes;
 }
@@ -208,7 +208,8 @@ std::array<std::uint8_t, 8> table_entry(std::uint64_t data, std::uint16_t first,
 }
 
 void place_species_code(const std::filesystem::path& file, const SpeciesCode& code) {
-    put(file, code.name_function, name_function_bytes(code.name_function, code.names, code.count));
+    put(file, code.name_function,
+        name_function_bytes(code.name_function, code.names, code.count, 11, code.name_last_index));
     put(file, code.picture_function,
         picture_function_bytes(code.pictures, code.count, code.emerald));
     put(file, code.palette_function, palette_function_bytes(code.palettes, code.count));

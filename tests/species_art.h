@@ -25,6 +25,7 @@ struct SpeciesCode {
     std::uint32_t palettes;
     std::uint16_t count = 412;  // the species count in all three functions
     bool emerald = false;       // Emerald's picture function, and two frames a picture
+    std::uint8_t name_last_index = 10;  // the name copy's loop runs while i <= this
 };
 // English Ruby 1.0's tables at their places, its name function where it lies, and the picture and
 // palette functions at places of our own choosing.
@@ -37,7 +38,7 @@ inline constexpr SpeciesCode emerald_1_0_species{0x6B914, 0x3185C8, 0x40000, 0x3
 // FireRed keeps its names, pictures and palettes as Emerald does, one frame a picture: FireRed
 // 1.0's tables at their places, the functions at places of our own, clear of make_kanto_rom's.
 inline constexpr SpeciesCode firered_1_0_species{0x40FD0, 0x245EE0, 0x42000, 0x2350AC,
-                                                 0x42100, 0x23730C, 412,     true};
+                                                 0x42100, 0x23730C, 412,     true, 9};
 
 // Puts the three functions of `code` at their places in an existing file.
 void place_species_code(const std::filesystem::path& file, const SpeciesCode& code);
@@ -88,7 +89,7 @@ std::vector<std::uint8_t> game_text(std::string_view ascii);
 std::vector<std::uint8_t> name_function_bytes(std::uint64_t place, std::uint32_t table,
                                               std::uint16_t count = 412,
                                               std::uint8_t entry_size = 11,
-                                              std::uint8_t longest = 10);
+                                              std::uint8_t last_index = 10);
 std::vector<std::uint8_t> picture_function_bytes(std::uint32_t table, std::uint16_t count = 412,
                                                  bool emerald = false);
 std::vector<std::uint8_t> palette_function_bytes(std::uint32_t table, std::uint16_t count = 412);

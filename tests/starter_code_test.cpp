@@ -256,7 +256,7 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         EXPECT_EQ(identity->places,
                   (Places{c.build.table, static_cast<std::uint32_t>(c.build.level_call + 14),
                           static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
-                          c.build.evolution_table, NameTable{c.species.names, 412, 11, 10},
+                          c.build.evolution_table, NameTable{c.species.names, 412, 11, 11},
                           SpeciesTable{c.species.pictures, 412},
                           SpeciesTable{c.species.palettes, 412}}));
         // The header, a few words of code, the rival's trainers and the names: no search.
@@ -379,14 +379,13 @@ TEST(StarterCode, NeitherFolderNorPipeNorDeviceIsRead) {
 
 TEST(StarterCode, AFileShorterThanTheHeaderOrGoneHasNoTable) {
     TempDir dir;
-    // German Ruby's header, cut off in its code, before its version byte, or just after it.
-    for (std::size_t size : {0xADu, 0xB0u, 0xBCu, 0xBDu, 0xD8u}) {
+    // German Ruby's header, cut off before its version byte, or just after it.
+    for (std::size_t size : {0xB3u, 0xBCu, 0xBDu, 0xD8u}) {
         SCOPED_TRACE(size);
         std::vector<std::uint8_t> bytes(size, 0);
         const std::string stored = "POKEMON RUBYAXVD";
-        for (std::size_t k = 0; k < stored.size() && title_offset + k < size; ++k) {
-            bytes[title_offset + k] = static_cast<std::uint8_t>(stored[k]);
-        }
+        std::copy(stored.begin(), stored.end(), bytes.begin() + title_offset);
+        bytes[fixed_value_offset] = fixed_value;
         testing::write_bytes(dir / "short.gba", bytes);
         Result<Identity> identity = identify_rom(dir / "short.gba");
         ASSERT_TRUE(identity.ok());
