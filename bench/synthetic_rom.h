@@ -31,6 +31,8 @@ inline std::filesystem::path synthetic_rom(std::string_view name, std::string_vi
         out << title;
         out.seekp(rom::code_offset);
         out << code;
+        out.seekp(rom::fixed_value_offset);
+        out.put(static_cast<char>(rom::fixed_value));
         if (function && level_call) {
             // The call that gives the level: a `bl` to the function, then level 5.
             const auto halfwords = static_cast<std::uint32_t>(
@@ -109,6 +111,7 @@ inline std::filesystem::path synthetic_firered(std::string_view name, std::uint6
         const std::string_view header = "POKEMON FIREBPRE";
         put(rom::title_offset,
             std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()));
+        put(rom::fixed_value_offset, std::array{rom::fixed_value});
         const std::array<std::uint32_t, 3> balls{0x169BAB, 0x169D78, 0x169DAE};
         const std::array<std::uint16_t, 3> species{1, 7, 4};
         for (unsigned ball = 0; ball < 3; ++ball) {

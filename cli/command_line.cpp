@@ -55,8 +55,14 @@ SPECIES ist ein Name (ohne Rücksicht auf Groß- und Kleinschreibung) oder eine 
 von 0 bis 65535. Die Namen kommen aus der ROM, wo sie ihre Namen-Tabelle hat, sonst
 aus der Liste; set und picture nehmen auch die Namen der Liste.
 
-Exit-Status: 0 erledigt, 1 falscher Aufruf, 2 eine ROM ist nicht lesbar oder hat
-keine Starter-Tabelle (picture: kein Bild), 3 das Schreiben ist fehlgeschlagen.
+Exit-Status: 0 erledigt, 1 falscher Aufruf (ein unbekannter Befehl, eine unbekannte
+Option, nicht drei Pokémon, ein unbekannter Name, ein Level außerhalb von 1 bis 100,
+ein Patch-Name nicht auf .ips oder .bps, Stellen, die IPS nicht fassen kann), 2 eine
+Datei ist keine Game-Boy-Advance-ROM oder nicht lesbar, oder der ROM fehlt, was
+verlangt ist: die Starter-Tabelle (Feuerrot und Blattgrün: die Skripte der drei
+Pokébälle), das Level für --level oder der erste Kampf für --opponent und
+--opponent-level (show: bei mindestens einer ROM; picture: kein Bild des Pokémon),
+3 das Schreiben der ROM, des Patches oder des Bildes ist fehlgeschlagen.
 )";
 
 // The parser's own messages are English; these say the same in German.

@@ -60,6 +60,7 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
         // The ROM was not read, or lacks what was asked for: nothing was tried.
         case rom::Failure::open_failed:
         case rom::Failure::read_failed:
+        case rom::Failure::not_a_rom:
         case rom::Failure::no_table_offset:
         case rom::Failure::table_not_named:
         case rom::Failure::no_ball_scripts:

@@ -19,8 +19,37 @@ using rom::name_of_value;
 
 namespace {
 
-// Header bytes as the window shows them, but for zero bytes, which a terminal cannot show.
-std::string terminal_text(std::string text) {
+// Text read from a ROM for a terminal: a control character in a title could clear the screen or
+// start a line that a script takes for a field of its own, so each is written as an escape (and
+// the backslash too, so that the escapes stay unambiguous). The zero bytes of a title's padding
+// are dropped.
+std::string terminal_text(std::string_view text) {
+    std::string shown;
+    auto escape = [&](std::string_view prefix, unsigned code) {
+        constexpr std::string_view digits = "0123456789ABCDEF";
+        shown.append(prefix).append({digits[code >> 4], digits[code & 0xF]});
+    };
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(text[k]);
+        // C1 controls (U+0080 to U+009F) are C2 80 to C2 9F in UTF-8.
+        const auto next = k + 1 < text.size() ? static_cast<unsigned char>(text[k + 1]) : 0U;
+        if (byte == 0) continue;
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape("\\x", byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            escape("\\u00", next);
+            ++k;
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    return shown;
+}
+
+// The same text for JSON, which escapes control characters itself.
+std::string json_text(std::string text) {
     std::erase(text, '\0');
     return text;
 }
@@ -58,9 +87,6 @@ struct RomReport {
     std::optional<std::string> error;
 };
 
-// The cartridge header ends with its version byte: a shorter file is no ROM at all.
-constexpr std::uint64_t header_end = rom::version_offset + 1;
-
 // Identifies the ROM and reads its places through one read-only handle, so that what is shown
 // belongs to one file even if another takes its place meanwhile.
 // With `both`, a species named from the ROM is also given its name in the species file.
@@ -73,9 +99,6 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
     };
     rom::Result<rom::File> file = rom::File::open(path, rom::OpenMode::read_only);
     if (!file) return fail(rom::german_reason(file.failure()));
-    const rom::Result<std::uint64_t> size = file->size();
-    if (!size) return fail(rom::german_reason(size.failure()));
-    if (*size < header_end) return fail("Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM.");
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return fail(rom::german_reason(identity.failure()));
     report.identity = *identity;
@@ -142,7 +165,7 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
 
 std::string named_text(const Named& named) {
     std::string text = std::to_string(named.value);
-    if (named.name) text.append(" ").append(*named.name);
+    if (named.name) text.append(" ").append(terminal_text(*named.name));
     return text;
 }
 
@@ -158,6 +181,8 @@ void print_block(const RomReport& report, std::ostream& out) {
             const std::array<std::uint32_t, 3>& scripts = *places.ball_scripts;
             out << "Skripte:   " << hex(scripts[0]) << ", " << hex(scripts[1]) << ", "
                 << hex(scripts[2]) << '\n';
+        } else if (places.starters_in_scripts) {
+            out << "Skripte:   nicht gefunden\n";
         } else {
             out << "Tabelle:   " << (places.table_offset ? hex(*places.table_offset) : "keine")
                 << '\n';
@@ -208,8 +233,8 @@ nlohmann::ordered_json json_of(const RomReport& report) {
     object["ball_scripts"] = nullptr;
     if (report.identity) {
         const rom::Header& header = report.identity->header;
-        object["title"] = terminal_text(rom::header_text(header.title));
-        object["language"] = terminal_text(rom::language_text(header));
+        object["title"] = json_text(rom::header_text(header.title));
+        object["language"] = json_text(rom::language_text(header));
         object["version"] = header.version;
         if (report.identity->places.table_offset) {
             object["table_offset"] = *report.identity->places.table_offset;

@@ -70,12 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chosen.level = maybe<std::uint8_t>(input);
     chosen.opponent = maybe<std::uint16_t>(input);
     chosen.opponent_level = maybe<std::uint8_t>(input);
+    // Mostly a cartridge header's fixed value, so that the search behind it is reached.
+    const bool fixed_value = input.ConsumeIntegralInRange<int>(0, 7) != 0;
     std::vector<std::uint8_t> content = input.ConsumeRemainingBytes<std::uint8_t>();
 
     fuzz::MemoryFileSystem memory;
     memory.most_per_read = most_per_read;
     fuzz::MemoryFile& file = memory.files[rom_path];
     for (std::size_t k = 0; k < content.size(); ++k) file.bytes[k] = content[k];
+    if (fixed_value) file.bytes[rom::fixed_value_offset] = rom::fixed_value;
     file.size = size_choice.of(content.size());
     testing::FaultyFileSystem faulty(memory);
     if (failing < testing::call_kinds) faulty.fail({static_cast<testing::Call>(failing), nth, cut_short});
@@ -85,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (identity) {
         const rom::Header& header = identity->header;
         const rom::Places& places = identity->places;
+        // A file without the header's fixed value is no ROM.
+        FUZZ_CHECK(before.size > rom::fixed_value_offset &&
+                   before.at(rom::fixed_value_offset) == rom::fixed_value);
         FUZZ_CHECK(header.title.size() == rom::title_length);
         for (std::size_t k = 0; k < rom::title_length; ++k) {
             FUZZ_CHECK(static_cast<std::uint8_t>(header.title[k]) == before.at(rom::title_offset + k));

@@ -54,6 +54,8 @@ Result<Header> read_header(File& rom) {
     // One read covers the title, the code and the version byte.
     std::array<std::uint8_t, version_offset + 1 - title_offset> bytes{};
     if (Status read = rom.read_at(title_offset, bytes); !read) return read.failure();
+    // Past the end of a short file the bytes read as zero, so a short file fails here too.
+    if (bytes[fixed_value_offset - title_offset] != fixed_value) return Failure::not_a_rom;
 
     auto text = [&](std::uint64_t offset, std::size_t length) {
         const auto* first = bytes.data() + (offset - title_offset);

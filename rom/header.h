@@ -15,6 +15,8 @@ inline constexpr std::uint64_t title_offset = 0xA0;    // game title, 12 bytes
 inline constexpr std::size_t title_length = 12;
 inline constexpr std::uint64_t code_offset = 0xAC;     // game code, 4 bytes
 inline constexpr std::size_t code_length = 4;
+inline constexpr std::uint64_t fixed_value_offset = 0xB2;  // 0x96 in every cartridge header
+inline constexpr std::uint8_t fixed_value = 0x96;  // the console starts no cartridge without it
 inline constexpr std::uint64_t version_offset = 0xBC;  // software version (revision), 1 byte
 
 // What a ROM's cartridge header says about it. Texts hold the stored bytes one to one, padding and
@@ -37,8 +39,8 @@ bool is_starter_game(std::string_view game_code);
 // The known build this header names: its game's row of the same title, language and revision.
 const Build* known_build(const Header& header);
 
-// Reads the header of an open ROM, and nothing else. Past the end of a short file the bytes read
-// as zero.
+// Reads the header of an open ROM, and nothing else. A file without the header's fixed value,
+// a file shorter than the header among them, is no ROM (not_a_rom).
 Result<Header> read_header(File& rom);
 
 // Header bytes as UTF-8 text, one character per byte in the ANSI code page (a double-byte code

@@ -39,6 +39,8 @@ std::string_view german_reason(Failure failure) {
             return "Der erste Gegner muss ein Pokémon von 0 bis 510 sein.";
         case Failure::no_ball_scripts:
             return "In dieser ROM wurden die Skripte der drei Pokébälle nicht gefunden.";
+        case Failure::not_a_rom:
+            return "Diese Datei ist keine Game-Boy-Advance-ROM.";
         case Failure::table_not_named:
             return "Der Code dieser ROM nennt nicht die Starter-Tabelle ihrer Ausgabe; es wurde "
                    "keine Starter-Tabelle gefunden.";

@@ -95,28 +95,45 @@ TEST(ReadHeader, KeepsZeroBytesAndHighBytesAsStored) {
     EXPECT_EQ(language_text(Header{"", "AXVF", "Französisch", 0}), "Französisch");
 }
 
-TEST(ReadHeader, ReadsPastTheEndOfAShortFileAsZeros) {
+TEST(ReadHeader, AFileWithoutTheHeadersFixedValueIsNoRom) {
     TempDir dir;
-    struct Short {
+    // Ruby's header, cut off at `size`, with or without the 0x96 that every header holds at 0xB2.
+    struct Cut {
+        const char* what;
         std::size_t size;
-        std::string title;
-        std::string code;
+        bool fixed_value;
+        bool rom;
     };
-    const Short files[] = {
-        {0, std::string(12, '\0'), std::string(4, '\0')},
-        {100, std::string(12, '\0'), std::string(4, '\0')},
-        // The file ends in the middle of the game code.
-        {174, "POKEMON RUBY", "AX\0\0"s},
+    const Cut cases[] = {
+        {"an empty file", 0, false, false},
+        {"a file ending before the title", 100, false, false},
+        {"a file ending in the game code", 0xAE, false, false},
+        {"a whole header without its fixed value", 0x200, false, false},
+        {"a file ending after the fixed value, before the version", 0xB3, true, true},
+        {"a whole header", 0x200, true, true},
     };
-    for (const Short& s : files) {
-        SCOPED_TRACE(s.size);
-        std::vector<std::uint8_t> bytes(s.size, 0);
+    for (const Cut& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes(std::max<std::size_t>(c.size, 0xC0), 0);
         const std::string stored = "POKEMON RUBYAXVE";
-        for (std::size_t i = 0xA0; i < s.size; ++i) bytes[i] = static_cast<std::uint8_t>(stored[i - 0xA0]);
-        testing::write_bytes(dir / "short.gba", bytes);
-        Header header = header_of(dir / "short.gba");
-        EXPECT_EQ(header.title, s.title);
-        EXPECT_EQ(header.language, s.code);
+        std::copy(stored.begin(), stored.end(), bytes.begin() + title_offset);
+        bytes[version_offset] = 1;
+        if (c.fixed_value) bytes[fixed_value_offset] = fixed_value;
+        bytes.resize(c.size);
+        testing::write_bytes(dir / "file.gba", bytes);
+        Result<File> file = File::open(dir / "file.gba", OpenMode::read_only);
+        ASSERT_TRUE(file.ok());
+        const Result<Header> header = read_header(*file);
+        ASSERT_EQ(header.ok(), c.rom);
+        if (!c.rom) {
+            EXPECT_EQ(header.failure(), Failure::not_a_rom);
+            EXPECT_EQ(identify_rom(dir / "file.gba").failure(), Failure::not_a_rom);
+            continue;
+        }
+        EXPECT_EQ(header->title, "POKEMON RUBY");
+        EXPECT_EQ(header->language, "Englisch");
+        // Past the end of a short file the version reads as zero.
+        EXPECT_EQ(header->version, c.size > version_offset ? 1 : 0);
     }
 }
 

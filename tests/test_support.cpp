@@ -60,6 +60,7 @@ void make_rom(const std::filesystem::path& file, std::string_view title, std::st
     std::vector<std::uint8_t> header(version_offset + 1 - title_offset, 0);
     std::copy(title.begin(), title.end(), header.begin());
     std::copy(code.begin(), code.end(), header.begin() + (code_offset - title_offset));
+    header[fixed_value_offset - title_offset] = fixed_value;
     header.back() = version;
     poke(file, title_offset, header);
 }

@@ -36,8 +36,6 @@ const std::string species_name = "pokemon.ini";
 
 // The cartridge bus maps 32 MiB: no Game Boy Advance ROM is larger.
 constexpr std::size_t largest_rom = 32 * 1024 * 1024;
-// The cartridge header ends with its version byte: a shorter file is no ROM at all.
-constexpr std::uint64_t header_end = rom::version_offset + 1;
 
 // What the page shows of the open ROM, and what a save starts from.
 struct Opened {
@@ -185,11 +183,6 @@ val open_rom() {
     opened.reset();
     rom::Result<rom::File> file = rom::File::open(rom_name, rom::OpenMode::read_only);
     if (!file) return failure(file.failure());
-    const rom::Result<std::uint64_t> size = file->size();
-    if (!size) return failure(size.failure());
-    if (*size < header_end) {
-        return failure("Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM.");
-    }
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return failure(identity.failure());
 

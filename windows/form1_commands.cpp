@@ -17,6 +17,7 @@ namespace kestrivo::windows {
 
 namespace {
 
+const QString open_title = QStringLiteral("ROM Öffnen");
 const QString save_title = QStringLiteral("ROM Speichern");
 const QString nothing_saved = QStringLiteral("Es wurde nichts gespeichert.");
 const QString open_again = QStringLiteral("Bitte die ROM neu öffnen.");
@@ -86,7 +87,16 @@ void Form1::open_rom(bool ask) {
     ui_.Label7->clear();
 
     rom::Result<rom::Identity> identity = rom::identify(*rom_file);
-    if (!identity) return;
+    if (!identity) {
+        // A file that is no ROM at all is said to be none, and nothing of it can be chosen or
+        // saved; any other failure ends the open quietly.
+        if (identity.failure() == rom::Failure::not_a_rom) {
+            for (ListBox* list : lists) list->setEnabled(false);
+            ui_.save_rom->setEnabled(false);
+            warnings_->warn(this, open_title, from_utf8(rom::german_reason(identity.failure())));
+        }
+        return;
+    }
     show_header(*identity);
 
     ui_.save_rom->setEnabled(true);

@@ -614,17 +614,54 @@ TEST_F(CommandLine, ANameWhosePositionThePlaceCannotHoldSaysWhichPlace) {
     }
 }
 
-TEST_F(CommandLine, AFileShorterThanAHeaderIsSaidToBeNoRom) {
-    for (std::size_t size : {0u, 10u}) {
-        kestrivo::testing::write_bytes(dir / "tiny.gba", std::vector<std::uint8_t>(size, 0));
-        const Outcome outcome = run({"show", "{dir}/tiny.gba"});
-        EXPECT_EQ(outcome.status, rom_unusable);
-        EXPECT_NE(outcome.err.find("tiny.gba: Die Datei ist kürzer als der Kopf einer ROM; sie ist "
-                                   "keine ROM."),
-                  std::string::npos)
-            << outcome.err;
-        EXPECT_EQ(outcome.out.find("Titel"), std::string::npos) << outcome.out;
+TEST_F(CommandLine, AFileThatIsNoRomIsSaidToBeNoneByEveryCommand) {
+    // Empty, shorter than a header, and a picture with a title's worth of bytes where a ROM's
+    // title lies but without the 0x96 of every cartridge header.
+    std::vector<std::uint8_t> png(4096, 'A');
+    const std::vector<std::uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(signature.begin(), signature.end(), png.begin());
+    const std::vector<std::vector<std::uint8_t>> files{{}, std::vector<std::uint8_t>(10, 0), png};
+    const std::vector<std::vector<std::string>> commands{
+        {"show", "{dir}/file.gba"},
+        {"show", "--json", "{dir}/file.gba"},
+        {"set", "{dir}/file.gba", "1", "2", "3"},
+        {"set", "{dir}/file.gba", "1", "2", "3", "--patch", "{dir}/starters.bps"},
+        {"picture", "{dir}/file.gba", "1", "-o", "{dir}/bild.png"},
+    };
+    for (const std::vector<std::uint8_t>& bytes : files) {
+        kestrivo::testing::write_bytes(dir / "file.gba", bytes);
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(command[0] + " " + command[1] + " of " + std::to_string(bytes.size()));
+            const Outcome outcome = run(command);
+            EXPECT_EQ(outcome.status, rom_unusable) << outcome.err;
+            EXPECT_NE(outcome.err.find("file.gba: Diese Datei ist keine Game-Boy-Advance-ROM."),
+                      std::string::npos)
+                << outcome.err;
+            EXPECT_EQ(outcome.out.find("Titel"), std::string::npos) << outcome.out;
+            EXPECT_EQ(outcome.out.find("AAAA"), std::string::npos) << outcome.out;
+            EXPECT_EQ(kestrivo::testing::read_bytes(dir / "file.gba"), bytes);
+            EXPECT_FALSE(std::filesystem::exists(dir / "starters.bps"));
+            EXPECT_FALSE(std::filesystem::exists(dir / "bild.png"));
+        }
     }
+}
+
+TEST_F(CommandLine, ShowEscapesTheControlCharactersOfWhatTheRomSays) {
+    // A title that would clear the terminal and start a line of its own, with a backslash and a
+    // byte that Windows-1252 leaves to a C1 control; a game code with an escape in it.
+    kestrivo::testing::make_rom(rom, "A\x1B[2J\nB:\\\x81\x7F", "X\tY\x1B", 0, 1024 * 1024);
+    const Outcome outcome = run({"show", "{dir}/rom.gba"});
+    EXPECT_NE(outcome.out.find("Titel:     A\\x1B[2J\\x0AB:\\\\\\u0081\\x7F\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("Sprache:   X\\x09Y\\x1B\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find('\x1B'), std::string::npos);
+    // One line per field: Datei, Titel, Sprache, Version, Tabelle.
+    EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 5) << outcome.out;
+
+    // JSON keeps the characters and escapes them its own way.
+    const nlohmann::json shown = nlohmann::json::parse(run({"show", "--json", "{dir}/rom.gba"}).out);
+    EXPECT_EQ(shown[0]["title"], "A\x1B[2J\nB:\\\u0081\x7F");
 }
 
 TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {

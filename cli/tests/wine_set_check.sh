@@ -17,6 +17,7 @@ rom="$work/Pokémon ポケモン/rubin.gba"
 # after the build's starter function that names that table.
 truncate -s 16M "$rom"
 printf 'POKEMON RUBYAXVE' | dd of="$rom" bs=1 seek=$((0xA0)) conv=notrunc status=none
+printf '\226' | dd of="$rom" bs=1 seek=$((0xB2)) conv=notrunc status=none  # every header's 0x96
 printf '\025\001\030\001\033\001' | dd of="$rom" bs=1 seek=$((0x3F76C4)) conv=notrunc status=none
 printf '\304\166\077\010' | dd of="$rom" bs=1 seek=$((0x109E68)) conv=notrunc status=none
 cp "$rom" "$work/before.gba"

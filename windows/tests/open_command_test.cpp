@@ -629,6 +629,28 @@ TEST_F(Form1Test, FileThatCannotBeOpenedLeavesTheEarlierRomShownAndUnsaved) {
     EXPECT_EQ(testing::read_bytes(file), before);
 }
 
+TEST_F(Form1Test, AFileThatIsNoRomIsSaidToBeNoneAndNothingOfItIsShown) {
+    open(rom("ruby.gba", "POKEMON RUBY", "AXVE", ruby_e_table, {1, 0, 2, 0, 3, 0}));
+    // A picture's bytes: no cartridge header's 0x96 at 0xB2; and an empty file.
+    Bytes png(4096, 0x41);
+    const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(signature.begin(), signature.end(), png.begin());
+    testing::write_bytes(dir / "bild.png", png);
+    testing::write_bytes(dir / "leer.gba", {});
+    for (const char* name : {"bild.png", "leer.gba"}) {
+        SCOPED_TRACE(name);
+        warnings->texts.clear();
+        open(dir / name);
+        ASSERT_EQ(warnings->texts.size(), 1);
+        EXPECT_EQ(warnings->texts[0], "Diese Datei ist keine Game-Boy-Advance-ROM.");
+        EXPECT_EQ(text("Label2"), "Keins");
+        EXPECT_EQ(text("Label7"), "");
+        EXPECT_EQ(list(1)->count(), 0);
+        EXPECT_FALSE(list(1)->isEnabled());
+        EXPECT_FALSE(action("save_rom")->isEnabled());
+    }
+}
+
 // A pipe has no end and blocks its reader until a writer comes: neither as the ROM nor as the
 // species file may it freeze the window. (Without the fix this test hangs.) Windows has no named
 // pipes in folders; its pipes live under \\.\pipe\, where no file dialog leads.

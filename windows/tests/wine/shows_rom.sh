@@ -22,6 +22,7 @@ rom="$folder/rubin.gba"
 # that table.
 truncate -s 16M "$rom"
 printf 'POKEMON RUBYAXVE' | dd of="$rom" bs=1 seek=$((0xA0)) conv=notrunc status=none
+printf '\226' | dd of="$rom" bs=1 seek=$((0xB2)) conv=notrunc status=none  # every header's 0x96
 printf '\031\000\226\000\033\001' | dd of="$rom" bs=1 seek=$((0x3F76C4)) conv=notrunc status=none
 printf '\304\166\077\010' | dd of="$rom" bs=1 seek=$((0x109E68)) conv=notrunc status=none
 
