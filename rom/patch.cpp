@@ -132,9 +132,15 @@ void sync_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<PatchFormat> patch_format(const std::filesystem::path& file) {
-    const std::string extension = lower_ascii(file.extension().string());
-    if (extension == ".ips") return PatchFormat::ips;
-    if (extension == ".bps") return PatchFormat::bps;
+    const std::string extension = file.extension().string();
+    if (extension.empty()) return std::nullopt;
+    return patch_format_named(std::string_view(extension).substr(1));
+}
+
+std::optional<PatchFormat> patch_format_named(std::string_view name) {
+    const std::string lower = lower_ascii(std::string(name));
+    if (lower == "ips") return PatchFormat::ips;
+    if (lower == "bps") return PatchFormat::bps;
     return std::nullopt;
 }
 

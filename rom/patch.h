@@ -19,6 +19,9 @@ enum class PatchFormat { ips, bps };
 // The format that a patch file's name asks for: .ips or .bps, in any case; none for any other.
 std::optional<PatchFormat> patch_format(const std::filesystem::path& file);
 
+// The format of that name, "ips" or "bps", in any case; none for any other.
+std::optional<PatchFormat> patch_format_named(std::string_view name);
+
 // The bytes that a patch puts into the ROM, by their offset.
 using ByteChanges = std::map<std::uint64_t, std::uint8_t>;
 

@@ -127,5 +127,13 @@ TEST_F(RomNamesCli, PictureWritesThePixelsOfTheSpeciesPicture) {
     EXPECT_EQ(kestrivo::testing::read_bytes(rom), before);
 }
 
+TEST_F(RomNamesCli, PictureGoesToTheStandardOutputAsPngBytes) {
+    const Outcome output = run({"picture", rom_arg, "277", "-o", "-"});
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(picture_of_png(std::vector<std::uint8_t>(output.out.begin(), output.out.end())),
+              kestrivo::testing::expected_picture(9));
+    EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
 }  // namespace
 }  // namespace kestrivo::cli
