@@ -69,7 +69,9 @@ SPECIES ist ein Name (ohne Rücksicht auf Groß- und Kleinschreibung) oder eine 
 von 0 bis 65535. Die Namen kommen aus der ROM, wo sie ihre Namen-Tabelle hat, sonst
 aus der Liste; set und picture nehmen auch die Namen der Liste.
 
-Eine Datei namens - heißt ./-.
+Ein symbolischer Link als DATEI bleibt, was er ist: die Datei, auf die er zeigt,
+wird ersetzt oder neu angelegt. Ein Ordner, ein Gerät oder eine Pipe wird nicht
+ersetzt (Exit-Status 3). Eine Datei namens - heißt ./-.
 
 Exit-Status: 0 erledigt, 1 falscher Aufruf, 2 eine ROM ist nicht lesbar oder hat
 keine Starter-Tabelle (picture: kein Bild), 3 das Schreiben ist fehlgeschlagen.

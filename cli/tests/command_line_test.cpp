@@ -707,6 +707,45 @@ TEST_F(CommandLine, APatchOnTheStandardOutputHasTheBytesOfThePatchFile) {
     EXPECT_EQ(testing::apply_bps(patch, rom_bytes), set_into_copy(rom, {"mudkip", "1", "treecko"}));
 }
 
+TEST_F(CommandLine, APatchGoesThroughALinkIntoTheFileItNames) {
+    std::filesystem::create_directory(dir / "patches");
+    kestrivo::testing::write_text(dir / "patches" / "ruby.bps", "old");
+    std::error_code error;
+    std::filesystem::create_symlink("patches/ruby.bps", dir / "starters.bps", error);
+    if (error) GTEST_SKIP() << "no symbolic links here";
+    const Outcome outcome =
+        run({"set", "{dir}/rom.gba", "mudkip", "1", "treecko", "--patch", "{dir}/starters.bps"});
+    ASSERT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "starters.bps"), "patches/ruby.bps");
+    const std::vector<std::uint8_t> patch =
+        kestrivo::testing::read_bytes(dir / "patches" / "ruby.bps");
+    EXPECT_EQ(testing::apply_bps(patch, rom_bytes), set_into_copy(rom, {"mudkip", "1", "treecko"}));
+    expect_nothing_written({"patches", "starters.bps"});
+}
+
+TEST_F(CommandLine, APatchNeverReplacesAFolderADeviceOrAPipe) {
+    const std::vector<kestrivo::testing::NotAFile> cases =
+        kestrivo::testing::make_not_files(dir.path(), ".bps");
+    std::vector<std::string> made;
+    for (const kestrivo::testing::NotAFile& c : cases) {
+        if (c.path.parent_path() == dir.path()) made.push_back(c.path.filename().string());
+    }
+    for (const kestrivo::testing::NotAFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        // /dev/null says no format.
+        const Outcome outcome = run({"set", "{dir}/rom.gba", "1", "2", "3", "--patch",
+                                     c.path.string(), "--patch-format", "bps"});
+        EXPECT_EQ(outcome.status, write_failed);
+        EXPECT_NE(outcome.err.find(": Das ist keine Datei, sondern ein Ordner, ein Gerät oder eine "
+                                   "Pipe; es wird nicht ersetzt. Der Patch wurde nicht "
+                                   "geschrieben."),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), c.type);
+        expect_nothing_written(made);
+    }
+}
+
 TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
     struct Case {
         const char* name;
