@@ -2,10 +2,18 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "rom/patch.h"
 #include "rom/result.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #ifndef KESTRIVO_VERSION
 #define KESTRIVO_VERSION "unbekannt"
@@ -24,7 +32,8 @@ constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo-cli show [--json] ROM...
   kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]
-                   [--opponent-level N] [--keep-rival] [--patch DATEI]
+                   [--opponent-level N] [--keep-rival]
+                   [--patch DATEI [--patch-format FORMAT]]
   kestrivo-cli picture ROM SPECIES -o DATEI
   kestrivo-cli --help | --version
 
@@ -44,9 +53,14 @@ Namen und Bildern der ROM.
   --opponent-level N
                    set: schreibt auch das Level des ersten Gegners (1 bis 100)
   --keep-rival     set: lässt die Teams des Rivalen, wie sie sind
-  --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps)
+  --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps);
+                   - schreibt ihn auf die Standardausgabe
+  --patch-format FORMAT
+                   set: ips oder bps, das Format des Patches, wo der Dateiname es
+                   nicht sagt (für --patch -)
   -o, --output DATEI
-                   picture: die PNG-Datei, in die das Bild kommt
+                   picture: die PNG-Datei, in die das Bild kommt; - schreibt es auf
+                   die Standardausgabe
   --species DATEI  die Liste der Namen; sonst die pokemon.ini des Fensters
   -h, --help       zeigt diese Hilfe
   --version        zeigt die Version
@@ -55,20 +69,28 @@ SPECIES ist ein Name (ohne Rücksicht auf Groß- und Kleinschreibung) oder eine 
 von 0 bis 65535. Die Namen kommen aus der ROM, wo sie ihre Namen-Tabelle hat, sonst
 aus der Liste; set und picture nehmen auch die Namen der Liste.
 
+Ein symbolischer Link als DATEI bleibt, was er ist: die Datei, auf die er zeigt,
+wird ersetzt oder neu angelegt. Ein Ordner, ein Gerät oder eine Pipe wird nicht
+ersetzt (Exit-Status 3). Eine Datei namens - heißt ./-.
+
 Exit-Status: 0 erledigt, 1 falscher Aufruf (ein unbekannter Befehl, eine unbekannte
 Option, nicht drei Pokémon, ein unbekannter Name, ein Level außerhalb von 1 bis 100,
-ein Patch-Name nicht auf .ips oder .bps, Stellen, die IPS nicht fassen kann), 2 eine
-Datei ist keine Game-Boy-Advance-ROM oder nicht lesbar, oder der ROM fehlt, was
-verlangt ist: die Starter-Tabelle (Feuerrot und Blattgrün: die Skripte der drei
-Pokébälle), das Level für --level oder der erste Kampf für --opponent und
+ein Patch ohne Format (.ips, .bps oder --patch-format), Stellen, die IPS nicht fassen
+kann), 2 eine Datei ist keine Game-Boy-Advance-ROM oder nicht lesbar, oder der ROM
+fehlt, was verlangt ist: die Starter-Tabelle (Feuerrot und Blattgrün: die Skripte
+der drei Pokébälle), das Level für --level oder der erste Kampf für --opponent und
 --opponent-level (show: bei mindestens einer ROM; picture: kein Bild des Pokémon),
-3 das Schreiben der ROM, des Patches oder des Bildes ist fehlgeschlagen.
+3 das Schreiben der ROM, des Patches oder des Bildes ist fehlgeschlagen, oder sein
+Ziel ist ein Ordner, ein Gerät oder eine Pipe.
 )";
 
 // The parser's own messages are English; these say the same in German.
 std::string german_parse_error(const CLI::ParseError& error, const std::vector<std::string>& args) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) ||
         dynamic_cast<const CLI::ConversionError*>(&error)) {
+        if (!args.empty() && args.back() == "--patch-format") {
+            return "Nach --patch-format fehlt das Format: ips oder bps.";
+        }
         for (const std::string_view option : {"--species", "--patch", "-o", "--output"}) {
             if (!args.empty() && args.back() == option) {
                 return "Nach " + std::string(option) + " fehlt der Dateiname.";
@@ -110,6 +132,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     std::string level;
     CLI::Option* patch_option =
         set->add_option("--patch", patch)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string patch_format;
+    CLI::Option* patch_format_option = set->add_option("--patch-format", patch_format)
+                                           ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::Option* level_option =
         set->add_option("--level", level)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     std::string opponent;
@@ -141,6 +166,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     // Given, even if empty: an empty patch name must not write into the ROM instead.
     if (species_option->count() > 0) options.species_file = species_file;
     if (patch_option->count() > 0) options.patch = patch;
+    if (patch_format_option->count() > 0) options.patch_format = patch_format;
     if (level_option->count() > 0) options.level = level;
     if (opponent_option->count() > 0) options.opponent = opponent;
     if (opponent_level_option->count() > 0) options.opponent_level = opponent_level;
@@ -180,8 +206,8 @@ int run_command(const std::vector<std::string>& arguments, std::ostream& out, st
     SpeciesNames species(options->species_file ? argument_path(*options->species_file)
                                                : default_species_file);
     if (options->command == "show") return show_command(*options, species, out, err);
-    if (options->command == "set") return set_command(*options, species, err);
-    if (options->command == "picture") return picture_command(*options, species, err);
+    if (options->command == "set") return set_command(*options, species, out, err);
+    if (options->command == "picture") return picture_command(*options, species, out, err);
     complain(err, "Es fehlt ein Befehl: show, set oder picture. Hilfe: kestrivo-cli --help");
     return usage_error;
 }
@@ -195,6 +221,31 @@ void complain(std::ostream& err, std::string_view message) {
 void complain_about(std::ostream& err, const std::filesystem::path& file,
                     std::string_view message) {
     err << program_name << ": " << path_text(file) << ": " << message << '\n';
+}
+
+int write_output(const std::optional<std::filesystem::path>& file,
+                 std::span<const std::uint8_t> bytes, std::string_view not_written,
+                 std::ostream& out, std::ostream& err) {
+    if (file) {
+        if (const rom::Status written = rom::write_whole_file(*file, bytes); !written) {
+            complain_about(err, *file,
+                           std::string(rom::german_reason(written.failure())) + " " +
+                               std::string(not_written));
+            return write_failed;
+        }
+        return done;
+    }
+#ifdef _WIN32
+    // In text mode Windows would turn each byte 0x0A on the standard output into 0x0D 0x0A.
+    if (&out == &std::cout) {
+        std::cout.flush();
+        std::fflush(stdout);
+        (void)_setmode(_fileno(stdout), _O_BINARY);
+    }
+#endif
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return done;
 }
 
 std::string in_quotes(std::string_view text) {

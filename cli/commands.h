@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,11 @@ struct Options {
     bool keep_rival = false;  // set: the rival's parties stay as they are
     std::optional<std::string> species_file;
     std::optional<std::string> patch;
+    std::optional<std::string> patch_format;  // set: "ips" or "bps", where the name does not say
     std::optional<std::string> level;
     std::optional<std::string> opponent;        // the first battle's species
     std::optional<std::string> opponent_level;
-    std::optional<std::string> output;  // picture: the PNG file
+    std::optional<std::string> output;  // picture: the PNG file, or "-"
     std::string command;                // "show", "set", "picture" or empty
     std::vector<std::string> operands;
     std::vector<std::string> unknown;  // what no command and no option takes
@@ -35,6 +37,16 @@ struct Options {
 // A message on err, with the program's name in front, and a file's name where it is about one.
 void complain(std::ostream& err, std::string_view message);
 void complain_about(std::ostream& err, const std::filesystem::path& file, std::string_view message);
+
+// The file name that stands for the standard output.
+inline constexpr std::string_view standard_output = "-";
+
+// Writes the bytes into the file whole (see rom::write_whole_file), or onto out where there is no
+// file; a file not written is complained about, `not_written` after the reason, with write_failed.
+// A failure of out is run's to report.
+int write_output(const std::optional<std::filesystem::path>& file,
+                 std::span<const std::uint8_t> bytes, std::string_view not_written,
+                 std::ostream& out, std::ostream& err);
 
 // An argument in German quotation marks, as valid UTF-8.
 std::string in_quotes(std::string_view text);
@@ -62,7 +74,9 @@ class SpeciesNames {
 
 int show_command(const Options& options, SpeciesNames& species, std::ostream& out,
                  std::ostream& err);
-int set_command(const Options& options, SpeciesNames& species, std::ostream& err);
-int picture_command(const Options& options, SpeciesNames& species, std::ostream& err);
+int set_command(const Options& options, SpeciesNames& species, std::ostream& out,
+                std::ostream& err);
+int picture_command(const Options& options, SpeciesNames& species, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace kestrivo::cli

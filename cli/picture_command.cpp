@@ -1,15 +1,16 @@
-// kestrivo-cli picture: a species' front picture from the ROM, as a PNG file.
+// kestrivo-cli picture: a species' front picture from the ROM, as a PNG file or on the standard
+// output.
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/png.h"
 #include "cli/rom_names.h"
-#include "rom/patch.h"
 #include "rom/pictures.h"
 #include "rom/places.h"
 
 namespace kestrivo::cli {
 
-int picture_command(const Options& options, SpeciesNames& species, std::ostream& err) {
+int picture_command(const Options& options, SpeciesNames& species, std::ostream& out,
+                    std::ostream& err) {
     if (options.operands.size() != 2) {
         complain(err, "picture braucht eine ROM und ein Pokémon.");
         return usage_error;
@@ -19,8 +20,9 @@ int picture_command(const Options& options, SpeciesNames& species, std::ostream&
         return usage_error;
     }
     const std::filesystem::path rom = argument_path(options.operands[0]);
-    const std::filesystem::path output = argument_path(*options.output);
-    if (same_file(rom, output)) {
+    std::optional<std::filesystem::path> output;  // none: the standard output
+    if (*options.output != standard_output) output = argument_path(*options.output);
+    if (output && same_file(rom, *output)) {
         complain(err, "Das Bild darf die ROM nicht überschreiben.");
         return usage_error;
     }
@@ -57,16 +59,15 @@ int picture_command(const Options& options, SpeciesNames& species, std::ostream&
 
     const std::optional<std::vector<std::uint8_t>> png = png_of(**picture);
     if (!png) {
-        complain_about(err, output, "Das Bild ließ sich nicht als PNG schreiben.");
+        constexpr std::string_view message = "Das Bild ließ sich nicht als PNG schreiben.";
+        if (output) {
+            complain_about(err, *output, message);
+        } else {
+            complain(err, message);
+        }
         return write_failed;
     }
-    if (const rom::Status written = rom::write_whole_file(output, *png); !written) {
-        complain_about(err, output,
-                       std::string(rom::german_reason(written.failure())) +
-                           " Das Bild wurde nicht geschrieben.");
-        return write_failed;
-    }
-    return done;
+    return write_output(output, *png, "Das Bild wurde nicht geschrieben.", out, err);
 }
 
 }  // namespace kestrivo::cli

@@ -24,12 +24,11 @@ using rom::ips_patch;
 using rom::patch_format;
 using rom::PatchFormat;
 using rom::read_bps_source;
-using rom::write_whole_file;
 
 namespace {
 
 struct PatchPlan {
-    std::filesystem::path file;
+    std::optional<std::filesystem::path> file;  // none: the standard output
     PatchFormat format;
 };
 
@@ -112,12 +111,11 @@ std::string places_beyond_ips(const std::vector<rom::Change>& changes) {
 
 // Makes the patch from the handle that identified the ROM, so that the ROM identified is the ROM
 // read for the CRCs; the ROM itself is only read.
-int write_patch(rom::File& file, const std::filesystem::path& rom,
-                const std::filesystem::path& patch_file, PatchFormat format,
-                const std::vector<rom::Change>& changes, std::ostream& err) {
+int write_patch(rom::File& file, const std::filesystem::path& rom, const PatchPlan& plan,
+                const std::vector<rom::Change>& changes, std::ostream& out, std::ostream& err) {
     const ByteChanges bytes = rom::byte_changes(changes);
     std::vector<std::uint8_t> patch;
-    if (format == PatchFormat::bps) {
+    if (plan.format == PatchFormat::bps) {
         const rom::Result<BpsSource> source = read_bps_source(file, bytes);
         if (!source) return report_rom_failure(err, rom, source.failure());
         patch = bps_patch(*source, bytes);
@@ -128,18 +126,12 @@ int write_patch(rom::File& file, const std::filesystem::path& rom,
                        "Ein IPS-Patch kann " + places_beyond_ips(changes) +
                            ": IPS reicht nur bis 16 MiB und liest einen "
                            "Eintrag bei 0x454F46 als Ende. Nehmen Sie einen BPS-Patch "
-                           "(Dateiname auf .bps).");
+                           "(Dateiname auf .bps oder --patch-format bps).");
         return usage_error;
     }
     // Read only: a failing close loses nothing.
     (void)file.close();
-    if (const rom::Status written = write_whole_file(patch_file, patch); !written) {
-        complain_about(err, patch_file,
-                       std::string(rom::german_reason(written.failure())) +
-                           " Der Patch wurde nicht geschrieben.");
-        return write_failed;
-    }
-    return done;
+    return write_output(plan.file, patch, "Der Patch wurde nicht geschrieben.", out, err);
 }
 
 // Says which of the rival's parties do not follow the new starters, and why: the help promises
@@ -169,7 +161,7 @@ void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
                  const std::vector<std::string>& species_texts, std::size_t opponent,
                  rom::StarterValues chosen, bool keep_rival, SpeciesNames& species,
-                 std::ostream& err) {
+                 std::ostream& out, std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
@@ -195,7 +187,7 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
     if (!list) return report_rom_failure(err, rom, list.failure());
 
     if (patch) {
-        const int status = write_patch(*file, rom, patch->file, patch->format, list->changes, err);
+        const int status = write_patch(*file, rom, *patch, list->changes, out, err);
         if (status == done && !keep_rival) report_rival_left_alone(err, rom, *identity);
         return status;
     }
@@ -206,9 +198,46 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
     return done;
 }
 
+// Where the patch goes and in which format: --patch-format's, else the one that the name ends in;
+// none, said on err, where neither says one or the two disagree.
+std::optional<PatchPlan> patch_plan(const Options& options, const std::filesystem::path& rom,
+                                    std::ostream& err) {
+    const bool to_output = *options.patch == standard_output;
+    const std::filesystem::path file = argument_path(*options.patch);
+    const std::optional<PatchFormat> named = to_output ? std::nullopt : patch_format(file);
+    std::optional<PatchFormat> format = named;
+    if (options.patch_format) {
+        format = rom::patch_format_named(*options.patch_format);
+        if (!format) {
+            complain(err, "--patch-format " + in_quotes(*options.patch_format) +
+                              ": Das Format ist ips oder bps.");
+            return std::nullopt;
+        }
+        if (named && named != format) {
+            complain(err, "--patch-format " + in_quotes(*options.patch_format) +
+                              " widerspricht dem Dateinamen " + in_quotes(*options.patch) + ".");
+            return std::nullopt;
+        }
+    }
+    if (!format) {
+        complain(err, to_output ? "Ein Patch auf die Standardausgabe braucht --patch-format ips "
+                                  "oder --patch-format bps."
+                                : "Der Patch braucht einen Dateinamen auf .ips oder .bps, oder "
+                                  "--patch-format ips oder bps.");
+        return std::nullopt;
+    }
+    if (to_output) return PatchPlan{std::nullopt, *format};
+    if (same_file(rom, file)) {
+        complain(err, "Der Patch darf die ROM nicht überschreiben.");
+        return std::nullopt;
+    }
+    return PatchPlan{file, *format};
+}
+
 }  // namespace
 
-int set_command(const Options& options, SpeciesNames& species, std::ostream& err) {
+int set_command(const Options& options, SpeciesNames& species, std::ostream& out,
+                std::ostream& err) {
     if (options.operands.size() != 1 + rom::starter_count) {
         complain(err,
                  "set braucht eine ROM und genau drei Pokémon, in der Reihenfolge der Plätze.");
@@ -217,17 +246,11 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
     const std::filesystem::path rom = argument_path(options.operands[0]);
     std::optional<PatchPlan> patch;
     if (options.patch) {
-        const std::filesystem::path patch_file = argument_path(*options.patch);
-        const std::optional<PatchFormat> format = patch_format(patch_file);
-        if (!format) {
-            complain(err, "Der Patch braucht einen Dateinamen auf .ips oder .bps.");
-            return usage_error;
-        }
-        if (same_file(rom, patch_file)) {
-            complain(err, "Der Patch darf die ROM nicht überschreiben.");
-            return usage_error;
-        }
-        patch = PatchPlan{patch_file, *format};
+        patch = patch_plan(options, rom, err);
+        if (!patch) return usage_error;
+    } else if (options.patch_format) {
+        complain(err, "--patch-format gilt nur zusammen mit --patch.");
+        return usage_error;
     }
     std::vector<std::string> names(options.operands.begin() + 1, options.operands.end());
     if (options.opponent) names.push_back(*options.opponent);
@@ -245,7 +268,8 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& err
             return usage_error;
         }
     }
-    return set_starters(rom, patch, names, opponent_at, chosen, options.keep_rival, species, err);
+    return set_starters(rom, patch, names, opponent_at, chosen, options.keep_rival, species, out,
+                        err);
 }
 
 }  // namespace kestrivo::cli

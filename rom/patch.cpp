@@ -116,6 +116,32 @@ rom::Result<std::filesystem::path> write_new_file_beside(const std::filesystem::
     return rom::Failure::open_failed;
 }
 
+// The path that a write to `file` reaches: each symbolic link followed, a relative one from the
+// folder that holds it, up to a file, a name that nothing has yet, or something else, which no
+// file may replace.
+rom::Result<std::filesystem::path> write_target(std::filesystem::path file) {
+    // As many links as Linux follows before it takes them for a loop.
+    constexpr int most_links = 40;
+    for (int links = 0; links <= most_links; ++links) {
+        std::error_code error;
+        switch (std::filesystem::symlink_status(file, error).type()) {
+            case std::filesystem::file_type::symlink:
+                break;
+            // A folder that cannot be searched: the new file's open says why.
+            case std::filesystem::file_type::none:
+            case std::filesystem::file_type::not_found:
+            case std::filesystem::file_type::regular:
+                return file;
+            default:
+                return rom::Failure::not_a_file;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) return rom::Failure::open_failed;
+        file = file.parent_path() / target;  // an absolute target takes the place of it all
+    }
+    return rom::Failure::open_failed;
+}
+
 // The rename is on the disk only once the folder that holds the name is.
 void sync_folder(const std::filesystem::path& folder) {
 #ifndef _WIN32
@@ -132,9 +158,15 @@ void sync_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<PatchFormat> patch_format(const std::filesystem::path& file) {
-    const std::string extension = lower_ascii(file.extension().string());
-    if (extension == ".ips") return PatchFormat::ips;
-    if (extension == ".bps") return PatchFormat::bps;
+    const std::string extension = file.extension().string();
+    if (extension.empty()) return std::nullopt;
+    return patch_format_named(std::string_view(extension).substr(1));
+}
+
+std::optional<PatchFormat> patch_format_named(std::string_view name) {
+    const std::string lower = lower_ascii(std::string(name));
+    if (lower == "ips") return PatchFormat::ips;
+    if (lower == "bps") return PatchFormat::bps;
     return std::nullopt;
 }
 
@@ -209,20 +241,25 @@ std::vector<std::uint8_t> bps_patch(const BpsSource& source, const ByteChanges& 
 
 rom::Status write_whole_file(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes) {
-    const rom::Result<std::filesystem::path> temporary = write_new_file_beside(file, bytes);
+    // Renamed over the link itself, the new file would take the link's place and leave the file
+    // it names as it was; the new file is made beside that file instead, so that the rename
+    // stays within one folder.
+    const rom::Result<std::filesystem::path> target = write_target(file);
+    if (!target) return target.failure();
+    const rom::Result<std::filesystem::path> temporary = write_new_file_beside(*target, bytes);
     if (!temporary) return temporary.failure();
     std::error_code error;
     // A file that is replaced keeps its permissions, as an edit in place would.
-    const std::filesystem::file_status target = std::filesystem::status(file, error);
-    if (!error && std::filesystem::is_regular_file(target)) {
-        std::filesystem::permissions(*temporary, target.permissions(), error);
+    const std::filesystem::file_status replaced = std::filesystem::status(*target, error);
+    if (!error && std::filesystem::is_regular_file(replaced)) {
+        std::filesystem::permissions(*temporary, replaced.permissions(), error);
     }
-    std::filesystem::rename(*temporary, file, error);
+    std::filesystem::rename(*temporary, *target, error);
     if (error) {
         std::filesystem::remove(*temporary, error);
         return rom::Failure::write_failed;
     }
-    sync_folder(file.parent_path());
+    sync_folder(target->parent_path());
     return rom::success();
 }
 

@@ -19,6 +19,9 @@ enum class PatchFormat { ips, bps };
 // The format that a patch file's name asks for: .ips or .bps, in any case; none for any other.
 std::optional<PatchFormat> patch_format(const std::filesystem::path& file);
 
+// The format of that name, "ips" or "bps", in any case; none for any other.
+std::optional<PatchFormat> patch_format_named(std::string_view name);
+
 // The bytes that a patch puts into the ROM, by their offset.
 using ByteChanges = std::map<std::uint64_t, std::uint8_t>;
 
@@ -47,7 +50,9 @@ rom::Result<BpsSource> read_bps_source(rom::File& rom, const ByteChanges& change
 std::vector<std::uint8_t> bps_patch(const BpsSource& source, const ByteChanges& changes);
 
 // Writes the file whole or not at all: into a new file beside it, flushed, then renamed over it.
-// On failure nothing of it is left behind.
+// A symbolic link is followed to the file that it names, which is replaced there, or made there
+// where it does not exist yet; a folder, a device or a pipe is refused (not_a_file). On failure
+// nothing of it is left behind.
 rom::Status write_whole_file(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes);
 

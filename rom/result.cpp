@@ -44,6 +44,9 @@ std::string_view german_reason(Failure failure) {
         case Failure::table_not_named:
             return "Der Code dieser ROM nennt nicht die Starter-Tabelle ihrer Ausgabe; es wurde "
                    "keine Starter-Tabelle gefunden.";
+        case Failure::not_a_file:
+            return "Das ist keine Datei, sondern ein Ordner, ein Gerät oder eine Pipe; es wird "
+                   "nicht ersetzt.";
         case Failure::partly_written:
             return "Die Änderungen wurden nur zum Teil geschrieben und konnten nicht "
                    "rückgängig gemacht werden.";

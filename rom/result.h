@@ -30,6 +30,7 @@ enum class Failure {
     table_not_named,       // a known release whose own code no longer names its starter table
     no_ball_scripts,       // a game that keeps its starters in its ball scripts, none found
     not_a_rom,             // the file has no cartridge header: it is no Game Boy Advance ROM
+    not_a_file,            // a folder, a device or a pipe has the name that a file would replace
 };
 
 // A sentence in German that says what went wrong, for the window to show.

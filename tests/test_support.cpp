@@ -15,6 +15,11 @@
 extern "C" __declspec(dllimport) LONG NTAPI NtQuerySystemInformation(ULONG, void*, ULONG, ULONG*);
 #endif
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 #include "rom/ball_scripts.h"
 #include "rom/header.h"
 #include "rom/rival.h"
@@ -306,6 +311,22 @@ unsigned ansi_code_page() {
 #else
     return 1252;
 #endif
+}
+
+std::vector<NotAFile> make_not_files(const std::filesystem::path& folder, std::string_view ending) {
+    using std::filesystem::file_type;
+    const std::filesystem::path inner = folder / ("folder" + std::string(ending));
+    std::filesystem::create_directory(inner);
+    std::vector<NotAFile> made{{"a folder", inner, file_type::directory}};
+#ifndef _WIN32
+    const std::filesystem::path fifo = folder / ("fifo" + std::string(ending));
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    made.push_back({"a FIFO", fifo, file_type::fifo});
+    std::filesystem::path device = folder / ("null" + std::string(ending));
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+    made.push_back({"a device", device, file_type::character});
+#endif
+    return made;
 }
 
 bool writes_read_only_files() {

@@ -148,6 +148,17 @@ std::size_t open_descriptors();
 // The system's ANSI code page: Windows' own there, 1252 everywhere else.
 unsigned ansi_code_page();
 
+// What has a name but is no file for a writer to replace, made in `folder` under names ending in
+// `ending`: a folder, and off Windows a FIFO and a character device. The device is a node of the
+// folder's own where the system lets us make one; else it is /dev/null, which only root, who could
+// have made the node, could replace.
+struct NotAFile {
+    std::string what;
+    std::filesystem::path path;
+    std::filesystem::file_type type;
+};
+std::vector<NotAFile> make_not_files(const std::filesystem::path& folder, std::string_view ending);
+
 // Whether this process may write a file that its permissions make read-only, as root may on POSIX
 // and so under Wine run by root.
 bool writes_read_only_files();

@@ -165,6 +165,22 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
          usage_error,
          "Nach --patch fehlt der Dateiname"},
         {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", ""}, usage_error, ".ips oder .bps"},
+        // The standard output has no name to say the format.
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "-"},
+         usage_error,
+         "Ein Patch auf die Standardausgabe braucht --patch-format ips oder --patch-format bps."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "-", "--patch-format", "ups"},
+         usage_error,
+         "--patch-format „ups“: Das Format ist ips oder bps."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "{dir}/s.ips", "--patch-format", "bps"},
+         usage_error,
+         "--patch-format „bps“ widerspricht dem Dateinamen"},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch-format", "bps"},
+         usage_error,
+         "--patch-format gilt nur zusammen mit --patch."},
+        {{"set", "{dir}/rom.gba", "1", "2", "3", "--patch", "-", "--patch-format"},
+         usage_error,
+         "Nach --patch-format fehlt das Format"},
         {{"set", "{dir}/level.gba", "1", "2", "3", "--level", "0"},
          usage_error,
          "--level „0“: Das Level muss zwischen 1 und 100 liegen."},
@@ -699,6 +715,74 @@ TEST_F(CommandLine, BothPatchesGiveWhatSetWrites) {
     }
 }
 
+TEST_F(CommandLine, APatchOnTheStandardOutputHasTheBytesOfThePatchFile) {
+    const std::vector<std::string> set{"set", "{dir}/rom.gba", "mudkip", "1", "treecko", "--patch"};
+    struct Case {
+        const char* file;
+        const char* format;  // --patch-format, in any case
+    };
+    const Case cases[] = {{"s.ips", "ips"}, {"s.bps", "BPS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> to_file = set;
+        to_file.push_back("{dir}/" + std::string(c.file));
+        ASSERT_EQ(run(to_file).status, done);
+        std::vector<std::string> to_output = set;
+        to_output.insert(to_output.end(), {"-", "--patch-format", c.format});
+        const Outcome outcome = run(to_output);
+        EXPECT_EQ(outcome.status, done) << outcome.err;
+        EXPECT_EQ(std::vector<std::uint8_t>(outcome.out.begin(), outcome.out.end()),
+                  kestrivo::testing::read_bytes(dir / c.file));
+        std::filesystem::remove(dir / c.file);
+        expect_nothing_written();  // no file named "-" either
+    }
+    // A name that says no format takes the option's.
+    std::vector<std::string> named = set;
+    named.insert(named.end(), {"{dir}/starters.patch", "--patch-format", "bps"});
+    ASSERT_EQ(run(named).status, done);
+    const std::vector<std::uint8_t> patch = kestrivo::testing::read_bytes(dir / "starters.patch");
+    EXPECT_EQ(testing::apply_bps(patch, rom_bytes), set_into_copy(rom, {"mudkip", "1", "treecko"}));
+}
+
+TEST_F(CommandLine, APatchGoesThroughALinkIntoTheFileItNames) {
+    std::filesystem::create_directory(dir / "patches");
+    kestrivo::testing::write_text(dir / "patches" / "ruby.bps", "old");
+    std::error_code error;
+    std::filesystem::create_symlink("patches/ruby.bps", dir / "starters.bps", error);
+    if (error) GTEST_SKIP() << "no symbolic links here";
+    const Outcome outcome =
+        run({"set", "{dir}/rom.gba", "mudkip", "1", "treecko", "--patch", "{dir}/starters.bps"});
+    ASSERT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(std::filesystem::read_symlink(dir / "starters.bps"), "patches/ruby.bps");
+    const std::vector<std::uint8_t> patch =
+        kestrivo::testing::read_bytes(dir / "patches" / "ruby.bps");
+    EXPECT_EQ(testing::apply_bps(patch, rom_bytes), set_into_copy(rom, {"mudkip", "1", "treecko"}));
+    expect_nothing_written({"patches", "starters.bps"});
+}
+
+TEST_F(CommandLine, APatchNeverReplacesAFolderADeviceOrAPipe) {
+    const std::vector<kestrivo::testing::NotAFile> cases =
+        kestrivo::testing::make_not_files(dir.path(), ".bps");
+    std::vector<std::string> made;
+    for (const kestrivo::testing::NotAFile& c : cases) {
+        if (c.path.parent_path() == dir.path()) made.push_back(c.path.filename().string());
+    }
+    for (const kestrivo::testing::NotAFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        // /dev/null says no format.
+        const Outcome outcome = run({"set", "{dir}/rom.gba", "1", "2", "3", "--patch",
+                                     c.path.string(), "--patch-format", "bps"});
+        EXPECT_EQ(outcome.status, write_failed);
+        EXPECT_NE(outcome.err.find(": Das ist keine Datei, sondern ein Ordner, ein Gerät oder eine "
+                                   "Pipe; es wird nicht ersetzt. Der Patch wurde nicht "
+                                   "geschrieben."),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), c.type);
+        expect_nothing_written(made);
+    }
+}
+
 TEST_F(CommandLine, IpsRefusesATableItCannotSayAndNamesBps) {
     struct Case {
         const char* name;
@@ -857,6 +941,13 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(cli::run({"show", rom.string()}, broken, err, KESTRIVO_SHIPPED_SPECIES_FILE),
               write_failed);
     EXPECT_EQ(err.str(), "kestrivo-cli: Die Ausgabe konnte nicht geschrieben werden.\n");
+    // A patch on the standard output too; --keep-rival: no message on the rival's parties.
+    std::ostringstream patch_err;
+    EXPECT_EQ(cli::run({"set", rom.string(), "1", "2", "3", "--keep-rival", "--patch", "-",
+                        "--patch-format", "ips"},
+                       broken, patch_err, KESTRIVO_SHIPPED_SPECIES_FILE),
+              write_failed);
+    EXPECT_EQ(patch_err.str(), "kestrivo-cli: Die Ausgabe konnte nicht geschrieben werden.\n");
 }
 
 TEST_F(CommandLine, ALevelNotWrittenTakesTheStartersBackToo) {

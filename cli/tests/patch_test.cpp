@@ -176,12 +176,87 @@ TEST(WriteWholeFile, LeavesNothingBehindWhenAnyStepFails) {
         EXPECT_EQ(kestrivo::testing::read_bytes(dir / "starters.bps"),
                   (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     }
-    // The rename fails: a folder holds the name.
+    // A folder holds the name.
     TempDir dir;
     std::filesystem::create_directory(dir / "starters.bps");
     kestrivo::testing::write_text(dir / "starters.bps" / "inside", "");
     EXPECT_FALSE(write_whole_file(dir / "starters.bps", std::vector<std::uint8_t>{1}));
     EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"starters.bps"});
+}
+
+TEST(WriteWholeFile, WritesThroughALinkIntoTheFileItNames) {
+    // The links in one folder, the files they name in another.
+    TempDir dir;
+    const std::filesystem::path links = dir / "out";
+    const std::filesystem::path files = dir / "patches";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::filesystem::path>> links;  // a name and its target
+        const char* written;                                               // in files
+    };
+    const Case cases[] = {
+        {"relative, from the link's folder", {{"starters.bps", "../patches/ruby.bps"}}, "ruby.bps"},
+        {"absolute", {{"starters.bps", files / "ruby.bps"}}, "ruby.bps"},
+        {"a chain", {{"starters.bps", "next"}, {"next", "../patches/ruby.bps"}}, "ruby.bps"},
+        {"to a name that nothing has yet", {{"starters.bps", "../patches/new.bps"}}, "new.bps"},
+    };
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(links);
+        std::filesystem::remove_all(files);
+        std::filesystem::create_directory(links);
+        std::filesystem::create_directory(files);
+        kestrivo::testing::write_text(files / "ruby.bps", "old");
+        std::filesystem::permissions(files / "ruby.bps", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read);
+        const std::filesystem::perms permissions =
+            std::filesystem::status(files / "ruby.bps").permissions();
+        std::vector<std::string> link_names;
+        for (const auto& [name, target] : c.links) {
+            std::error_code error;
+            std::filesystem::create_symlink(target, links / name, error);
+            if (error) GTEST_SKIP() << "no symbolic links here";
+            link_names.push_back(name);
+        }
+        std::sort(link_names.begin(), link_names.end());
+
+        ASSERT_TRUE(write_whole_file(links / "starters.bps", bytes));
+        EXPECT_EQ(kestrivo::testing::read_bytes(files / c.written), bytes);
+        // The links stay as they were, and no new file is left in either folder.
+        for (const auto& [name, target] : c.links) {
+            EXPECT_EQ(std::filesystem::read_symlink(links / name), target);
+        }
+        EXPECT_EQ(folder_names(links), link_names);
+        std::vector<std::string> file_names{"new.bps", "ruby.bps"};
+        if (std::string_view(c.written) == "ruby.bps") {
+            file_names = {"ruby.bps"};
+            EXPECT_EQ(std::filesystem::status(files / "ruby.bps").permissions(), permissions);
+        }
+        EXPECT_EQ(folder_names(files), file_names);
+    }
+}
+
+TEST(WriteWholeFile, NeverReplacesAFolderADeviceOrAPipe) {
+    TempDir dir;
+    std::vector<kestrivo::testing::NotAFile> cases =
+        kestrivo::testing::make_not_files(dir.path(), "");
+    std::error_code error;
+    std::filesystem::create_symlink(cases.front().path, dir / "link", error);
+    if (!error) {
+        cases.push_back({"a link to a folder", dir / "link", std::filesystem::file_type::symlink});
+    }
+    for (const kestrivo::testing::NotAFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path folder = c.path.parent_path();
+        const std::vector<std::string> before = folder_names(folder);
+        const Status written = write_whole_file(c.path, std::vector<std::uint8_t>{1});
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.failure(), Failure::not_a_file);
+        EXPECT_EQ(std::filesystem::symlink_status(c.path).type(), c.type);
+        EXPECT_EQ(folder_names(folder), before);
+    }
 }
 
 }  // namespace

@@ -115,6 +115,10 @@ TEST_F(RomNamesCli, PictureWritesThePixelsOfTheSpeciesPicture) {
          1,
          "nicht überschreiben"},
         {"no ROM", {"picture", (dir / "gone.gba").string(), "277", "-o", out}, 2, "nicht geöffnet"},
+        {"a folder as the file",
+         {"picture", rom_arg, "277", "-o", dir.path().string()},
+         3,
+         "keine Datei, sondern ein Ordner"},
     };
     const std::vector<std::uint8_t> before = kestrivo::testing::read_bytes(rom);
     for (const Case& c : cases) {
@@ -125,6 +129,24 @@ TEST_F(RomNamesCli, PictureWritesThePixelsOfTheSpeciesPicture) {
         EXPECT_FALSE(std::filesystem::exists(out));
     }
     EXPECT_EQ(kestrivo::testing::read_bytes(rom), before);
+}
+
+TEST_F(RomNamesCli, PictureGoesToTheStandardOutputOrThroughALink) {
+    const Outcome output = run({"picture", rom_arg, "277", "-o", "-"});
+    ASSERT_EQ(output.status, 0) << output.err;
+    EXPECT_EQ(picture_of_png(std::vector<std::uint8_t>(output.out.begin(), output.out.end())),
+              kestrivo::testing::expected_picture(9));
+    EXPECT_FALSE(std::filesystem::exists("-"));
+
+    std::filesystem::create_directory(dir / "pictures");
+    std::error_code error;
+    std::filesystem::create_symlink("pictures/treecko.png", dir / "starter.png", error);
+    if (error) GTEST_SKIP() << "no symbolic links here";
+    const Outcome linked = run({"picture", rom_arg, "277", "-o", (dir / "starter.png").string()});
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "starter.png"));
+    EXPECT_EQ(picture_of_png(kestrivo::testing::read_bytes(dir / "pictures" / "treecko.png")),
+              kestrivo::testing::expected_picture(9));
 }
 
 }  // namespace

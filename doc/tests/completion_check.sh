@@ -24,7 +24,7 @@ cases=(
     "kestrivo-cli --|--help --species --version"
     "kestrivo-cli show --|--help --json --species --version"
     "kestrivo-cli set ruby.gba --|--help --keep-rival --level --opponent --opponent-level --patch"\
-" --species --version"
+" --patch-format --species --version"
     "kestrivo-cli set ruby.gba --opp|--opponent --opponent-level"
     "kestrivo-cli show |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli show --json ruby.gba |SAPP.GBA emerald.agb roms ruby.gba"
@@ -35,6 +35,8 @@ cases=(
     "kestrivo-cli set --opponent Zigzagoon |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli set ruby.gba 1 2 3 --patch |new.BPS old.ips roms"
     "kestrivo-cli set ruby.gba 1 2 3 --patch o|old.ips"
+    "kestrivo-cli set ruby.gba 1 2 3 --patch - --patch-format |bps ips"
+    "kestrivo-cli set ruby.gba 1 2 3 --patch-format b|bps"
     "kestrivo-cli --species |SAPP.GBA emerald.agb new.BPS notes.txt old.ips other.bin roms ruby.gba"\
 " treecko.png"
     "kestrivo-cli picture --|--help --output --species --version"
