@@ -165,6 +165,9 @@
 
   // Counts the files taken, whatever became of them, so that a test can wait for the next.
   let opens = 0;
+  // Numbers the files chosen: a file read after a later one was chosen is dropped, so that of
+  // two files chosen in quick succession the page opens the last, however long the first took.
+  let chosen = 0;
   // The times from the file taken, and from its bytes read, to what it holds shown, for the
   // benchmark.
   async function openFile(file) {
@@ -175,15 +178,18 @@
   }
 
   async function readFile(file) {
+    const number = ++chosen;
     if (file.size > kestrivo.largestRom()) {
       return refuse("Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.");
     }
-    let bytes;
+    let bytes = null;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
-      return refuse("Die Datei konnte nicht gelesen werden.");
+      // Refused below, unless a later file was chosen meanwhile.
     }
+    if (number !== chosen) return;
+    if (bytes === null) return refuse("Die Datei konnte nicht gelesen werden.");
     openBytes(file.name, bytes);
   }
 

@@ -320,6 +320,41 @@ for (const [file, reason] of refusals) {
   await page.close();
 }
 
+// Two files chosen in quick succession, the first one's read held back until the second is
+// through: the page shows the one chosen last, also where that one is refused, never the first.
+const asOpened = {starters: [277, 280, 283], level: null, opponent: null, opponentLevel: null,
+                  rival: true};
+const races = [
+  {last: "ruby.gba", title: "POKEMON RUBY", message: "", saved: "ruby.gba"},
+  {last: "too_large.gba", title: "POKEMON EMER",
+   message: `${tooLarge} Die ROM emerald.gba bleibt geöffnet.`, saved: "emerald.gba"},
+];
+for (const race of races) {
+  const page = await freshPage();
+  await openRom(page, "emerald.gba");
+  await page.evaluate(() => {
+    const read = Blob.prototype.arrayBuffer;
+    Blob.prototype.arrayBuffer = function () {
+      Blob.prototype.arrayBuffer = read;
+      const bytes = read.call(this);
+      return new Promise((resolve) => (window.letGo = () => resolve(bytes)));
+    };
+  });
+  await ui(page).file.setInputFiles(join(roms, "sapphire.gba"));
+  await openRom(page, race.last);
+  const opens = await page.evaluate(() => Number(document.body.dataset.opens));
+  await page.evaluate(() => window.letGo());
+  await page.waitForFunction((before) => Number(document.body.dataset.opens) > before, opens);
+  assert.equal(await page.locator("#title").textContent(), race.title, race.last);
+  assert.equal(await ui(page).message.textContent(), race.message);
+  const got = await download(page, ui(page).save.rom);
+  assert.equal(got.name, race.saved);
+  assert.ok(sameBytes(got.bytes, cliWrites(cli, join(roms, race.saved), asOpened, "rom")),
+            `after sapphire.gba, then ${race.last}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
 // From a web server that serves files as they are, as from the disk.
 {
   const server = createServer((request, response) => {
