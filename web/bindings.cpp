@@ -1,6 +1,7 @@
 // The page's calls into rom/: one ROM at a time, held as a file in memory, read and written
-// through the same File as on the desktop. Every call answers with a plain object: what was asked
-// for, or `message`, a German sentence that says why not.
+// through the same File as on the desktop; a file chosen is read beside it and takes its place
+// only once it opens. Every call answers with a plain object: what was asked for, or `message`, a
+// German sentence that says why not.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "rom/changes.h"
 #include "rom/first_battle.h"
@@ -31,6 +33,7 @@ namespace {
 using emscripten::val;
 
 const std::string rom_name = "rom.gba";
+const std::string chosen_name = "chosen.gba";
 const std::string edited_name = "edited.gba";
 const std::string species_name = "pokemon.ini";
 
@@ -77,11 +80,11 @@ val bytes_of(std::span<const std::uint8_t> bytes) {
 }
 
 // Makes room for a ROM of `size` bytes and gives its address, where the page copies the file's
-// bytes; 0 for a file larger than any ROM. The ROM shown before is closed.
+// bytes; 0 for a file larger than any ROM. The ROM open before stays open, and is saved as before,
+// until openRom takes the new one.
 std::uintptr_t rom_buffer(double size) {
-    opened.reset();
     files().remove(edited_name);
-    std::vector<std::uint8_t>& bytes = files().bytes(rom_name);
+    std::vector<std::uint8_t>& bytes = files().bytes(chosen_name);
     if (!(size >= 0 && size <= static_cast<double>(largest_rom))) {
         bytes = {};
         return 0;
@@ -178,10 +181,10 @@ val species_list() {
 }
 
 // Identifies the ROM in the buffer and reads what it holds: the title and language also for a
-// ROM whose starters cannot be changed, which then comes with its message.
+// ROM whose starters cannot be changed, which then comes with its message. Only a ROM that opens
+// replaces the one open; after any message that one stays open as it was.
 val open_rom() {
-    opened.reset();
-    rom::Result<rom::File> file = rom::File::open(rom_name, rom::OpenMode::read_only);
+    rom::Result<rom::File> file = rom::File::open(chosen_name, rom::OpenMode::read_only);
     if (!file) return failure(file.failure());
     const rom::Result<rom::Identity> identity = rom::identify(*file);
     if (!identity) return failure(identity.failure());
@@ -218,6 +221,8 @@ val open_rom() {
     // The ROM's own names where its name table was found, else the species file's.
     answer.set("species",
                identity->names ? species_entries(identity->names->list()) : species_list());
+    // Swapped, not moved: the next file chosen reuses the room, unfilled where it fits.
+    std::swap(files().bytes(rom_name), files().bytes(chosen_name));
     opened = Opened{*identity, *values};
     return answer;
 }
@@ -237,6 +242,9 @@ val picture(double species) {
 // The bytes of the ROM with the changes made, through a copy of it: the ROM as opened stays as
 // it was for the next choice, as the file on the user's disk does.
 rom::Result<std::vector<std::uint8_t>> edited_rom(const std::vector<rom::Change>& changes) {
+    // The room of the file chosen last goes to the copy: the memory the module starts with holds
+    // two files of 32 MiB, not three.
+    files().remove(chosen_name);
     files().remove(edited_name);
     files().bytes(edited_name) = files().bytes(rom_name);
     std::optional<std::vector<std::uint8_t>> edited;

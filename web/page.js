@@ -108,6 +108,15 @@
     showPictures();
   }
 
+  // A file that does not open leaves the ROM that was open before open and usable, with what the
+  // user chose in it, as the module keeps it: a file picked by mistake costs nothing. The message
+  // says which ROM stays; with none open, the page shows none.
+  function refuse(text) {
+    if (shown) return say(text + " Die ROM " + fileName + " bleibt geöffnet.", true);
+    clearRom();
+    say(text, true);
+  }
+
   // Why the first battle cannot be changed, beside its controls; null where it can.
   function showFirstBattle(why) {
     noFirstBattle.textContent = why || "";
@@ -120,11 +129,17 @@
     kestrivo.HEAPU8.set(bytes, at);
     const rom = kestrivo.openRom();
     document.body.dataset.identifyMs = String(performance.now() - started);
-    if (rom.title !== undefined) {
-      $("title").textContent = rom.title;
-      $("language").textContent = rom.language;
+    if (rom.message !== undefined) {
+      refuse(rom.message);
+      // With no ROM open, the title says which game the file is of.
+      if (!shown && rom.title !== undefined) {
+        $("title").textContent = rom.title;
+        $("language").textContent = rom.language;
+      }
+      return;
     }
-    if (rom.message !== undefined) return say(rom.message, true);
+    $("title").textContent = rom.title;
+    $("language").textContent = rom.language;
     shown = rom;
     fileName = name;
     fillLists(rom.species);
@@ -150,6 +165,9 @@
 
   // Counts the files taken, whatever became of them, so that a test can wait for the next.
   let opens = 0;
+  // Numbers the files chosen: a file read after a later one was chosen is dropped, so that of
+  // two files chosen in quick succession the page opens the last, however long the first took.
+  let chosen = 0;
   // The times from the file taken, and from its bytes read, to what it holds shown, for the
   // benchmark.
   async function openFile(file) {
@@ -160,17 +178,18 @@
   }
 
   async function readFile(file) {
-    clearRom();
+    const number = ++chosen;
     if (file.size > kestrivo.largestRom()) {
-      return say("Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.",
-                 true);
+      return refuse("Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.");
     }
-    let bytes;
+    let bytes = null;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
-      return say("Die Datei konnte nicht gelesen werden.", true);
+      // Refused below, unless a later file was chosen meanwhile.
     }
+    if (number !== chosen) return;
+    if (bytes === null) return refuse("Die Datei konnte nicht gelesen werden.");
     openBytes(file.name, bytes);
   }
 
@@ -228,7 +247,7 @@
     drop.classList.remove("over");
     const files = event.dataTransfer.files;
     if (!kestrivo || files.length === 0) return;
-    if (files.length > 1) return say("Bitte nur eine ROM-Datei ablegen.", true);
+    if (files.length > 1) return refuse("Bitte nur eine ROM-Datei ablegen.");
     openFile(files[0]);
   });
   starters.forEach((list, slot) =>

@@ -21,6 +21,11 @@ function open(name) {
   return kestrivo.openRom();
 }
 
+// Nothing opened yet, nothing to save.
+assert.equal(kestrivo.save({starters: [1, 4, 7], level: null, opponent: null, opponentLevel: null,
+                            rival: true}, "rom").message,
+             "Es ist keine ROM geöffnet.");
+
 const species = kestrivo.speciesList();
 assert.equal(species[0].name, "??????????");
 assert.equal(species.find((entry) => entry.name === "Treecko").value, 277);
@@ -72,8 +77,17 @@ for (const [choice, format, message] of refused) {
   assert.equal(answer.message, message);
   assert.equal(answer.bytes, undefined);
 }
+// A file refused leaves the ROM that was open before open: saved and its pictures as before.
+open("named.gba");
 assert.equal(open("other_game.gba").message, "In dieser ROM wurde keine Starter-Tabelle gefunden.");
-assert.equal(kestrivo.save(choices[0], "rom").message, "Es ist keine ROM geöffnet.");
 assert.match(open("short.gba").message, /kürzer als der Kopf einer ROM/);
 assert.equal(kestrivo.romBuffer(32 * 1024 * 1024 + 1), 0);
+assert.notEqual(kestrivo.picture(277), null, "named.gba closed by a refused file");
+assert.deepEqual(Array.from(kestrivo.picture(277).rgba),
+                 Array.from(readFileSync(join(roms, "picture_277.rgba"))));
+for (const format of ["rom", "bps"]) {
+  assert.ok(sameBytes(kestrivo.save(choices[0], format).bytes,
+                      cliWrites(cli, join(roms, "named.gba"), choices[0], format)),
+            `named.gba after a refused file: ${format}`);
+}
 console.log("module test passed");

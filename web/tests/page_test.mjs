@@ -279,6 +279,82 @@ for (const game of games) {
   await page.close();
 }
 
+// A file refused after a ROM was opened, by the page (too large) or by the module: that ROM stays
+// open with what was chosen in it, the message says so, and saving writes it as kestrivo-cli does.
+const tooLarge = "Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.";
+const keptChoice = {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3",
+                    rival: true};
+const refusals = [
+  ["too_large.gba", tooLarge],
+  ["short.gba", "Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM."],
+  ["other_game.gba", "In dieser ROM wurde keine Starter-Tabelle gefunden."],
+];
+for (const [file, reason] of refusals) {
+  const page = await freshPage();
+  const controls = ui(page);
+  await openRom(page, "ruby.gba");
+  await choose(page, keptChoice);
+  await openRom(page, file);
+  assert.equal(await controls.message.textContent(), `${reason} Die ROM ruby.gba bleibt geöffnet.`);
+  assert.equal(await controls.message.getAttribute("role"), "alert");
+  assert.equal(await page.locator("#title").textContent(), "POKEMON RUBY", file);
+  const shown = [];
+  for (const control of [...controls.starters, controls.level, controls.opponent,
+                         controls.opponentLevel]) {
+    shown.push([await control.isEnabled(), await control.inputValue()]);
+  }
+  assert.deepEqual(shown, [...keptChoice.starters.map(String), keptChoice.level,
+                           String(keptChoice.opponent), keptChoice.opponentLevel]
+                              .map((value) => [true, value]), file);
+  if (file === "too_large.gba") {
+    const shot = await page.screenshot({fullPage: true});
+    writeFileSync(join(out, "page_after_refused_file.png"), shot);
+  }
+  for (const format of ["rom", "bps"]) {
+    const got = await download(page, controls.save[format]);
+    assert.equal(got.name, format === "rom" ? "ruby.gba" : "ruby.bps");
+    assert.ok(sameBytes(got.bytes, cliWrites(cli, join(roms, "ruby.gba"), keptChoice, format)),
+              `ruby.gba after ${file}: ${format}`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// Two files chosen in quick succession, the first one's read held back until the second is
+// through: the page shows the one chosen last, also where that one is refused, never the first.
+const asOpened = {starters: [277, 280, 283], level: null, opponent: null, opponentLevel: null,
+                  rival: true};
+const races = [
+  {last: "ruby.gba", title: "POKEMON RUBY", message: "", saved: "ruby.gba"},
+  {last: "too_large.gba", title: "POKEMON EMER",
+   message: `${tooLarge} Die ROM emerald.gba bleibt geöffnet.`, saved: "emerald.gba"},
+];
+for (const race of races) {
+  const page = await freshPage();
+  await openRom(page, "emerald.gba");
+  await page.evaluate(() => {
+    const read = Blob.prototype.arrayBuffer;
+    Blob.prototype.arrayBuffer = function () {
+      Blob.prototype.arrayBuffer = read;
+      const bytes = read.call(this);
+      return new Promise((resolve) => (window.letGo = () => resolve(bytes)));
+    };
+  });
+  await ui(page).file.setInputFiles(join(roms, "sapphire.gba"));
+  await openRom(page, race.last);
+  const opens = await page.evaluate(() => Number(document.body.dataset.opens));
+  await page.evaluate(() => window.letGo());
+  await page.waitForFunction((before) => Number(document.body.dataset.opens) > before, opens);
+  assert.equal(await page.locator("#title").textContent(), race.title, race.last);
+  assert.equal(await ui(page).message.textContent(), race.message);
+  const got = await download(page, ui(page).save.rom);
+  assert.equal(got.name, race.saved);
+  assert.ok(sameBytes(got.bytes, cliWrites(cli, join(roms, race.saved), asOpened, "rom")),
+            `after sapphire.gba, then ${race.last}`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
 // From a web server that serves files as they are, as from the disk.
 {
   const server = createServer((request, response) => {
