@@ -10,6 +10,7 @@
 //   leafgreen.gba     German LeafGreen, 32 MiB, everything moved elsewhere by a hack
 //   other_game.gba    a ROM of another game
 //   short.gba         shorter than a cartridge header
+//   picture.png       a PNG file, no ROM
 //   too_large.gba     one byte more than 32 MiB
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
                             32 * mib);
     testing::make_rom(folder / "other_game.gba", "ZELDA MINISH", "BZME", 0, 16 * mib);
     testing::write_bytes(folder / "short.gba", std::vector<std::uint8_t>(100, 0));
+    // A picture, with letters where a ROM's title lies but no cartridge header's 0x96.
+    std::vector<std::uint8_t> png(4096, 'A');
+    const std::vector<std::uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(signature.begin(), signature.end(), png.begin());
+    testing::write_bytes(folder / "picture.png", png);
     testing::make_rom(folder / "too_large.gba", "POKEMON RUBY", "AXVE", 0, 32 * mib + 1);
     return 0;
 }

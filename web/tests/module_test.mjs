@@ -80,7 +80,11 @@ for (const [choice, format, message] of refused) {
 // A file refused leaves the ROM that was open before open: saved and its pictures as before.
 open("named.gba");
 assert.equal(open("other_game.gba").message, "In dieser ROM wurde keine Starter-Tabelle gefunden.");
-assert.match(open("short.gba").message, /kürzer als der Kopf einer ROM/);
+for (const file of ["short.gba", "picture.png"]) {
+  const answer = open(file);
+  assert.equal(answer.message, "Diese Datei ist keine Game-Boy-Advance-ROM.", file);
+  assert.equal(answer.title, undefined, file);
+}
 assert.equal(kestrivo.romBuffer(32 * 1024 * 1024 + 1), 0);
 assert.notEqual(kestrivo.picture(277), null, "named.gba closed by a refused file");
 assert.deepEqual(Array.from(kestrivo.picture(277).rgba),

@@ -259,7 +259,7 @@ for (const game of games) {
                "Die Datei ist größer als 32 MiB; so groß ist keine ROM des Game Boy Advance.");
   await openRom(page, "short.gba");
   assert.equal(await controls.message.textContent(),
-               "Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM.");
+               "Diese Datei ist keine Game-Boy-Advance-ROM.");
   await openRom(page, "ruby.gba");
   await controls.level.fill("101");
   await refused(page, controls.save.rom, "Das Level muss zwischen 1 und 100 liegen.");
@@ -286,7 +286,8 @@ const keptChoice = {starters: [1, 4, 7], level: "12", opponent: 25, opponentLeve
                     rival: true};
 const refusals = [
   ["too_large.gba", tooLarge],
-  ["short.gba", "Die Datei ist kürzer als der Kopf einer ROM; sie ist keine ROM."],
+  ["short.gba", "Diese Datei ist keine Game-Boy-Advance-ROM."],
+  ["picture.png", "Diese Datei ist keine Game-Boy-Advance-ROM."],
   ["other_game.gba", "In dieser ROM wurde keine Starter-Tabelle gefunden."],
 ];
 for (const [file, reason] of refusals) {
