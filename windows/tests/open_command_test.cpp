@@ -643,7 +643,7 @@ TEST_F(Form1Test, AFileThatIsNoRomIsSaidToBeNoneAndNothingOfItIsShown) {
         open(dir / name);
         ASSERT_EQ(warnings->texts.size(), 1);
         EXPECT_EQ(warnings->texts[0], "Diese Datei ist keine Game-Boy-Advance-ROM.");
-        EXPECT_EQ(text("Label2"), "Keins");
+        EXPECT_EQ(text("Label2"), "");  // no title
         EXPECT_EQ(text("Label7"), "");
         EXPECT_EQ(list(1)->count(), 0);
         EXPECT_FALSE(list(1)->isEnabled());
