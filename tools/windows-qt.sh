@@ -5,9 +5,9 @@
 #   ${XDG_CACHE_HOME:-~/.cache}/kestrivo/qt-VERSION-windows-x64-HASH
 #
 # VERSION is the Debian version of the host's Qt (its moc, rcc and uic build for the Windows Qt,
-# so both must be the same release); HASH is this script's own, so that a change of the
-# configuration below builds a new Qt beside the old one. When that folder is complete the script
-# does nothing. It takes 25 to 45 minutes on two cores (about 990 compile steps), and about 80 MB
+# so both must be the same release); HASH is that of this script and of the toolchain it builds
+# with (cmake/mingw-w64-x86_64.cmake), so that a change of either builds a new Qt beside the old
+# one. When that folder is complete the script does nothing. It takes 25 to 45 minutes on two cores (about 990 compile steps), and about 80 MB
 # in the cache.
 #
 #   tools/windows-qt.sh            builds what is missing, then prints the prefix on its last line
@@ -17,13 +17,17 @@
 # A failing step stops the script with that step's name and the end of its log.
 set -euo pipefail
 script=$(realpath "$0")
+tools=$(dirname "$script")
+. "$tools/debian-source.sh"
+# The compilers of the project's Windows build; Qt's CMake finds the host's Qt tools itself.
+toolchain=$(realpath "$tools/../cmake/mingw-w64-x86_64.cmake")
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kestrivo
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) || {
     echo "windows-qt.sh: qt6-base-dev is not installed (tools/deps.sh installs it)" >&2
     exit 1
 }
-script_hash=$(sha256sum "$script" | cut -c1-12)
+script_hash=$(cat "$script" "$toolchain" | sha256sum | cut -c1-12)
 prefix=$cache/qt-$host_version-windows-x64-$script_hash
 
 if [ "${1-}" = --prefix ]; then
@@ -76,35 +80,8 @@ mkdir -p "$work"
 echo "windows-qt.sh: building Qt $host_version for Windows into $prefix" >&2
 echo "windows-qt.sh: this takes 25 to 45 minutes on two cores, once; the log is $log" >&2
 
-# A private apt configuration that knows Debian's source packages: the system's own sources and
-# lists stay untouched, and no root is needed.
 step "download the source of qt6-base $host_version"
-. /etc/os-release
-apt_dir=$work/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-cat >"$apt_dir/debian-sources.sources" <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $VERSION_CODENAME $VERSION_CODENAME-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: $VERSION_CODENAME-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-apt_options=(
-    -o Dir::Etc::SourceList=/dev/null
-    -o Dir::Etc::SourceParts="$apt_dir"
-    -o Dir::State::Lists="$apt_dir/lists"
-    -o Dir::Cache="$apt_dir/cache"
-    -o Debug::NoLocking=true
-    -o APT::Sandbox::User="$(id -un)"
-)
-logged apt-get "${apt_options[@]}" update
-(cd "$work" && logged apt-get "${apt_options[@]}" source --download-only "qt6-base=$host_version")
+logged debian_source "$work" "qt6-base=$host_version"
 
 step "unpack the source"
 upstream_version=${host_version%%-*}       # 6.4.2+dfsg
@@ -156,20 +133,6 @@ logged patch -d "$source_dir" -p1 --forward <<'EOF'
 EOF
 grep -q 'QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)' "$integration"
 
-# The compilers of the project's Windows build; Qt's CMake finds the host's Qt tools itself.
-cat >"$work/toolchain.cmake" <<'EOF'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-
 # The smallest Qt the program and its tests need: Core, Gui, Widgets and Test; the windows
 # platform plugin, and the offscreen one (it needs FreeType) for the widget tests without a
 # display; GIF and ICO for the pictures. Every third-party library is Qt's bundled copy.
@@ -184,7 +147,7 @@ mkdir -p "$build_dir"
     -gif -ico \
     -no-feature-vulkan -no-feature-network -no-feature-sql -no-feature-concurrent \
     -no-feature-xml -no-feature-printsupport -no-feature-tabletevent -no-feature-direct2d \
-    -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 for plugin in qwindows qoffscreen qgif qico; do
     grep -q "$plugin.dll" "$build_dir/build.ninja" || {
