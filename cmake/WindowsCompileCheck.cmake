@@ -28,6 +28,9 @@ get_filename_component(KESTRIVO_WINDOWS_COMPILE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.
 find_program(KESTRIVO_MINGW_CXX x86_64-w64-mingw32-g++)
 
 function(kestrivo_windows_compile_check name)
+    if(NOT KESTRIVO_CHECK_TREE)
+        return()
+    endif()
     set(sources)
     foreach(source IN LISTS ARGN)
         get_filename_component(source ${source} ABSOLUTE)
