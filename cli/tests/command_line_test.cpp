@@ -538,8 +538,29 @@ TEST_F(CommandLine, FireRedNamesItsBallScriptsWhereItCannotUseThem) {
             outcome.err.find("In dieser ROM wurden die Skripte der drei Pokébälle nicht gefunden."),
             std::string::npos)
             << outcome.err;
+        // A game that keeps its starters in scripts has no table that could be missing.
+        EXPECT_EQ(outcome.out.find("Tabelle"), std::string::npos) << outcome.out;
+        if (arguments[0] == "show") {
+            EXPECT_NE(outcome.out.find("\nSkripte:   nicht gefunden\n"), std::string::npos)
+                << outcome.out;
+        }
     }
     EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+}
+
+TEST_F(CommandLine, TheHelpsExitStatusesNameEveryReason) {
+    const Outcome outcome = run({"--help"});
+    const std::size_t statuses = outcome.out.find("Exit-Status:");
+    ASSERT_NE(statuses, std::string::npos) << outcome.out;
+    std::string text = outcome.out.substr(statuses);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (const char* reason :
+         {"unbekannter Befehl", "nicht drei Pokémon", "unbekannter Name", "Level außerhalb",
+          "--patch-format", "IPS", "keine Game-Boy-Advance-ROM", "nicht lesbar",
+          "Starter-Tabelle", "Skripte der drei Pokébälle", "--level", "--opponent-level",
+          "kein Bild", "Schreiben der ROM, des Patches oder des Bildes", "Gerät"}) {
+        EXPECT_NE(text.find(reason), std::string::npos) << reason;
+    }
 }
 
 // The help promises that the rival follows: where a party cannot, set says which and why, in
