@@ -1,12 +1,14 @@
 # Sourced by the scripts that build from Debian's source packages.
 #
-#   debian_source FOLDER PACKAGE[=VERSION]
+#   debian_source FOLDER PACKAGE[=VERSION] [--with-updates]
 #
 # Downloads the source package into FOLDER through a private apt configuration that knows
-# Debian's source packages (the release's main suite, its updates and its security fixes): the
-# system's own sources and lists stay untouched, and no root is needed.
+# Debian's source packages: the system's own sources and lists stay untouched, and no root is
+# needed. It knows the release's main suite, and with --with-updates also its updates and security
+# fixes, for a version pinned to what the host has installed from them. Unpinned, only the main
+# suite's: a mirror may list a security fix whose files it does not serve.
 debian_source() {
-    local work=$1 package=$2
+    local work=$1 package=$2 updates=${3-}
     local apt_dir=$work/apt
     # shellcheck source=/dev/null
     . /etc/os-release
@@ -14,7 +16,16 @@ debian_source() {
     cat >"$apt_dir/debian-sources.sources" <<SOURCES
 Types: deb-src
 URIs: http://deb.debian.org/debian
-Suites: $VERSION_CODENAME $VERSION_CODENAME-updates
+Suites: $VERSION_CODENAME
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    if [ "$updates" = --with-updates ]; then
+        cat >>"$apt_dir/debian-sources.sources" <<SOURCES
+
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: $VERSION_CODENAME-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
@@ -24,6 +35,7 @@ Suites: $VERSION_CODENAME-security
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
+    fi
     local options=(
         -o Dir::Etc::SourceList=/dev/null
         -o Dir::Etc::SourceParts="$apt_dir"

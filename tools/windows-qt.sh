@@ -81,7 +81,7 @@ echo "windows-qt.sh: building Qt $host_version for Windows into $prefix" >&2
 echo "windows-qt.sh: this takes 25 to 45 minutes on two cores, once; the log is $log" >&2
 
 step "download the source of qt6-base $host_version"
-logged debian_source "$work" "qt6-base=$host_version"
+logged debian_source "$work" "qt6-base=$host_version" --with-updates
 
 step "unpack the source"
 upstream_version=${host_version%%-*}       # 6.4.2+dfsg
