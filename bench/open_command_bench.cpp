@@ -14,9 +14,9 @@
 #include <fstream>
 #include <string>
 
+#include "gui/form1.h"
 #include "species_art.h"
 #include "synthetic_rom.h"
-#include "windows/form1.h"
 
 extern char** environ;
 

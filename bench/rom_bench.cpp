@@ -7,11 +7,11 @@
 #include <string>
 
 #include "counting_file_system.h"
-#include "rom/changes.h"
-#include "rom/lz77.h"
-#include "rom/pictures.h"
-#include "rom/places.h"
-#include "rom/species_file.h"
+#include "rom/edits/changes.h"
+#include "rom/games/identity.h"
+#include "rom/species/lz77.h"
+#include "rom/species/pictures.h"
+#include "rom/species/species_file.h"
 #include "species_art.h"
 #include "synthetic_rom.h"
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "windows/form1.h"
-#include "windows/program.h"
+#include "gui/form1.h"
+#include "gui/program.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <span>
 #include <string_view>
 
-#include "rom/ball_scripts.h"
-#include "rom/header.h"
-#include "rom/rival.h"
-#include "rom/starter_code.h"
+#include "rom/games/ball_scripts.h"
+#include "rom/games/evolutions.h"
+#include "rom/games/header.h"
+#include "rom/games/rival.h"
+#include "rom/games/starter_code.h"
 
 namespace kestrivo::bench {
 

@@ -7,7 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "rom/patch.h"
+#include "rom/edits/patch.h"
 #include "rom/result.h"
 
 #ifdef _WIN32

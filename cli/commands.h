@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "rom/species_file.h"
+#include "rom/species/species_file.h"
 
 namespace kestrivo::cli {
 

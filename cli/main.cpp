@@ -7,7 +7,8 @@
 
 #include "cli/arguments.h"
 #include "cli/command_line.h"
-#include "rom/species_file.h"
+#include "rom/files/program_directory.h"
+#include "rom/species/species_file.h"
 
 #ifdef _WIN32
 #include <windows.h>

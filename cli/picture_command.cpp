@@ -4,8 +4,8 @@
 #include "cli/commands.h"
 #include "cli/png.h"
 #include "cli/rom_names.h"
-#include "rom/pictures.h"
-#include "rom/places.h"
+#include "rom/games/identity.h"
+#include "rom/species/pictures.h"
 
 namespace kestrivo::cli {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "rom/pictures.h"
+#include "rom/species/pictures.h"
 
 namespace kestrivo::cli {
 

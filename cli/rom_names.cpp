@@ -2,9 +2,9 @@
 
 #include <variant>
 
-#include "rom/first_battle.h"
-#include "rom/slot_rule.h"
-#include "rom/starter_table.h"
+#include "rom/games/first_battle.h"
+#include "rom/games/starter_table.h"
+#include "rom/species/slot_rule.h"
 
 namespace kestrivo::cli {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "rom/names.h"
-#include "rom/species_names.h"
+#include "rom/species/species_names.h"
+#include "rom/text/names.h"
 
 namespace kestrivo::cli {
 

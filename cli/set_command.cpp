@@ -7,11 +7,11 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/rom_names.h"
-#include "rom/changes.h"
-#include "rom/first_battle.h"
-#include "rom/patch.h"
-#include "rom/places.h"
-#include "rom/starter_table.h"
+#include "rom/edits/changes.h"
+#include "rom/edits/patch.h"
+#include "rom/games/first_battle.h"
+#include "rom/games/identity.h"
+#include "rom/games/starter_table.h"
 
 namespace kestrivo::cli {
 

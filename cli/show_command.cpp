@@ -7,11 +7,11 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/rom_names.h"
-#include "rom/changes.h"
-#include "rom/file.h"
-#include "rom/header.h"
-#include "rom/places.h"
-#include "rom/species_names.h"
+#include "rom/edits/changes.h"
+#include "rom/files/file.h"
+#include "rom/games/header.h"
+#include "rom/games/identity.h"
+#include "rom/species/species_names.h"
 
 namespace kestrivo::cli {
 

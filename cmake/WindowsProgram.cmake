@@ -101,5 +101,5 @@ endif()
 # The icon that the Explorer, the Start menu and "Open with" show, and the version that the file's
 # properties give.
 set(KESTRIVO_ICON_FILE ${PROJECT_SOURCE_DIR}/pictures/kestrivo.ico)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/../windows/kestrivo.rc.in
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../gui/kestrivo.rc.in
                ${CMAKE_CURRENT_BINARY_DIR}/kestrivo.rc @ONLY)

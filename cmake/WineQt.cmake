@@ -1,11 +1,11 @@
-# The tests of the Qt program built for Windows, under Wine (included by windows/CMakeLists.txt in
+# The tests of the Qt program built for Windows, under Wine (included by gui/CMakeLists.txt in
 # that build). Two prefixes:
 #
 # - the prefix of cmake/Wine.cmake, without a screen, for the widget tests. They draw offscreen,
 #   where Qt for Windows reads its fonts from a folder: the test wine_qt_prefix names one that
 #   holds only Liberation Sans (Arial's metrics) in the prefix's environment, because Wine passes
 #   no QT_ variable through from Linux.
-# - a prefix with a screen (windows/tests/wine/desktop.sh: Xvfb and one Wine desktop), for the
+# - a prefix with a screen (gui/tests/wine/desktop.sh: Xvfb and one Wine desktop), for the
 #   tests that show the real windows; they take turns on it.
 
 set(KESTRIVO_WINE_FONTS ${CMAKE_BINARY_DIR}/wine-fonts)
@@ -32,7 +32,7 @@ function(kestrivo_add_wine_qt_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "wine_prefix;wine_qt_prefix")
 endfunction()
 
-set(KESTRIVO_WINE_DESKTOP_SH ${PROJECT_SOURCE_DIR}/windows/tests/wine/desktop.sh)
+set(KESTRIVO_WINE_DESKTOP_SH ${PROJECT_SOURCE_DIR}/gui/tests/wine/desktop.sh)
 set(KESTRIVO_WINE_DESKTOP ${CMAKE_BINARY_DIR}/wine-desktop)
 add_test(NAME wine_desktop_start COMMAND sh ${KESTRIVO_WINE_DESKTOP_SH} start ${KESTRIVO_WINE_DESKTOP})
 add_test(NAME wine_desktop_stop COMMAND sh ${KESTRIVO_WINE_DESKTOP_SH} stop ${KESTRIVO_WINE_DESKTOP})

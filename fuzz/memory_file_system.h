@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "rom/file.h"
+#include "rom/files/file.h"
 
 namespace kestrivo::fuzz {
 

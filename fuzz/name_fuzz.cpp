@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fuzz_check.h"
-#include "rom/names.h"
+#include "rom/text/names.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz_check.h"
-#include "rom/lz77.h"
-#include "rom/pictures.h"
+#include "rom/species/lz77.h"
+#include "rom/species/pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kestrivo::rom;

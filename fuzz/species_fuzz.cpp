@@ -9,7 +9,7 @@
 #include "faulty_file_system.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
-#include "rom/species_file.h"
+#include "rom/species/species_file.h"
 
 namespace {
 

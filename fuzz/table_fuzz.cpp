@@ -8,12 +8,12 @@
 #include "faulty_file_system.h"
 #include "fuzz_check.h"
 #include "memory_file_system.h"
-#include "rom/ball_scripts.h"
-#include "rom/changes.h"
-#include "rom/first_battle.h"
-#include "rom/pictures.h"
-#include "rom/places.h"
-#include "rom/starter_table.h"
+#include "rom/edits/changes.h"
+#include "rom/games/ball_scripts.h"
+#include "rom/games/first_battle.h"
+#include "rom/games/identity.h"
+#include "rom/games/starter_table.h"
+#include "rom/species/pictures.h"
 namespace {
 
 using namespace kestrivo;

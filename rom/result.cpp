@@ -1,4 +1,4 @@
-#include "result.h"
+#include "rom/result.h"
 
 namespace kestrivo::rom {
 

@@ -1,4 +1,4 @@
-#include "rom/ansi_code_page.h"
+#include "rom/text/ansi_code_page.h"
 
 #include <gtest/gtest.h>
 

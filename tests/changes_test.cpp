@@ -1,14 +1,15 @@
 // Reading what a ROM holds at its places, and writing a list of changes all or none.
-#include "rom/changes.h"
+#include "rom/edits/changes.h"
 
 #include <gtest/gtest.h>
 
 #include "counting_file_system.h"
-#include "rom/first_battle.h"
-#include "rom/places.h"
-#include "rom/rival.h"
-#include "rom/starter_code.h"
-#include "rom/starter_table.h"
+#include "rom/games/evolutions.h"
+#include "rom/games/first_battle.h"
+#include "rom/games/identity.h"
+#include "rom/games/rival.h"
+#include "rom/games/starter_code.h"
+#include "rom/games/starter_table.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "rom/file.h"
+#include "rom/files/file.h"
 
 namespace kestrivo::testing {
 

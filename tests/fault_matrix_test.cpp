@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "faulty_file_system.h"
-#include "rom/changes.h"
-#include "rom/places.h"
-#include "rom/species_file.h"
+#include "rom/edits/changes.h"
+#include "rom/games/identity.h"
+#include "rom/species/species_file.h"
 #include "test_support.h"
 
 #ifdef _WIN32

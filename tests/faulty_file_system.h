@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/file.h"
+#include "rom/files/file.h"
 
 namespace kestrivo::testing {
 

@@ -1,10 +1,10 @@
 // Finding the first battle's wild Pokémon through the game's code, and writing any species to 510.
-#include "rom/first_battle.h"
+#include "rom/games/first_battle.h"
 
 #include <gtest/gtest.h>
 
-#include "rom/changes.h"
-#include "rom/places.h"
+#include "rom/edits/changes.h"
+#include "rom/games/identity.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

@@ -1,7 +1,8 @@
-#include "rom/header.h"
+#include "rom/games/header.h"
 
 #include <gtest/gtest.h>
 
+#include "rom/games/identity.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

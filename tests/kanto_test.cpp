@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "counting_file_system.h"
-#include "rom/ball_scripts.h"
-#include "rom/changes.h"
-#include "rom/first_battle.h"
-#include "rom/places.h"
+#include "rom/edits/changes.h"
+#include "rom/games/ball_scripts.h"
+#include "rom/games/first_battle.h"
+#include "rom/games/identity.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

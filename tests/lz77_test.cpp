@@ -1,5 +1,5 @@
 // The GBA LZ77 unpacker, on streams written by hand and by the tests' own packer.
-#include "rom/lz77.h"
+#include "rom/species/lz77.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "rom/memory_file_system.h"
+#include "rom/files/memory_file_system.h"
 
 #include <gtest/gtest.h>
 

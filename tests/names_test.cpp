@@ -1,9 +1,9 @@
 // The species' names read from the ROM's own name table, found through the game's code.
-#include "rom/names.h"
+#include "rom/text/names.h"
 
 #include <gtest/gtest.h>
 
-#include "rom/places.h"
+#include "rom/games/identity.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

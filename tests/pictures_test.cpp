@@ -1,10 +1,11 @@
 // The species' front pictures read from the ROM: found through the game's code, unpacked and
 // turned into pixels, and nothing at all for data that does not hold a picture.
-#include "rom/pictures.h"
+#include "rom/species/pictures.h"
 
 #include <gtest/gtest.h>
 
-#include "rom/lz77.h"
+#include "rom/games/identity.h"
+#include "rom/species/lz77.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

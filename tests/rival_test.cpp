@@ -1,6 +1,8 @@
 // The rival's parties: finding the battles whose last member carries a starter line, and what they
 // become with new starters.
-#include "rom/rival.h"
+#include "rom/edits/rival_changes.h"
+#include "rom/games/evolutions.h"
+#include "rom/games/rival.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 
 #include "counting_file_system.h"
 #include "faulty_file_system.h"
-#include "rom/starter_code.h"
+#include "rom/games/starter_code.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

@@ -1,8 +1,8 @@
-#include "rom/slot_rule.h"
+#include "rom/species/slot_rule.h"
 
 #include <gtest/gtest.h>
 
-#include "rom/starter_table.h"
+#include "rom/games/starter_table.h"
 
 namespace kestrivo::rom {
 namespace {

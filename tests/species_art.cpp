@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "rom/species_code.h"
-#include "rom/starter_code.h"
+#include "rom/games/species_code.h"
+#include "rom/games/starter_code.h"
 
 namespace kestrivo::testing {
 

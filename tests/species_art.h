@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rom/pictures.h"
+#include "rom/species/pictures.h"
 
 namespace kestrivo::testing {
 

@@ -1,9 +1,10 @@
-#include "rom/species_file.h"
+#include "rom/species/species_file.h"
 
 #include <gtest/gtest.h>
 
 #include "counting_file_system.h"
-#include "rom/slot_rule.h"
+#include "rom/files/program_directory.h"
+#include "rom/species/slot_rule.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

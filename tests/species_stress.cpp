@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "rom/species_file.h"
+#include "rom/species/species_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,5 +1,5 @@
 // Finding the starter table where the game's own code reads it.
-#include "rom/starter_code.h"
+#include "rom/games/starter_code.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #endif
 
 #include "counting_file_system.h"
-#include "rom/changes.h"
-#include "rom/header.h"
-#include "rom/places.h"
-#include "rom/species_file.h"
+#include "rom/edits/changes.h"
+#include "rom/games/header.h"
+#include "rom/games/identity.h"
+#include "rom/species/species_file.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {

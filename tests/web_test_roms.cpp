@@ -16,8 +16,9 @@
 #include <filesystem>
 #include <string>
 
-#include "rom/rival.h"
-#include "rom/starter_code.h"
+#include "rom/games/evolutions.h"
+#include "rom/games/rival.h"
+#include "rom/games/starter_code.h"
 #include "test_support.h"
 
 namespace {

@@ -12,18 +12,18 @@
 #include <tuple>
 #include <utility>
 
-#include "rom/changes.h"
-#include "rom/first_battle.h"
-#include "rom/games.h"
-#include "rom/header.h"
-#include "rom/memory_file_system.h"
-#include "rom/names.h"
-#include "rom/patch.h"
-#include "rom/pictures.h"
-#include "rom/places.h"
-#include "rom/slot_rule.h"
-#include "rom/species_file.h"
-#include "rom/starter_table.h"
+#include "rom/edits/changes.h"
+#include "rom/edits/patch.h"
+#include "rom/files/memory_file_system.h"
+#include "rom/games/first_battle.h"
+#include "rom/games/games.h"
+#include "rom/games/header.h"
+#include "rom/games/identity.h"
+#include "rom/games/starter_table.h"
+#include "rom/species/pictures.h"
+#include "rom/species/slot_rule.h"
+#include "rom/species/species_file.h"
+#include "rom/text/names.h"
 #include "web/species_data.h"
 
 namespace kestrivo::web {

@@ -9,8 +9,9 @@
 #include "cli/commands.h"
 #include "faulty_file_system.h"
 #include "patch_reader.h"
-#include "rom/rival.h"
-#include "rom/starter_code.h"
+#include "rom/games/evolutions.h"
+#include "rom/games/rival.h"
+#include "rom/games/starter_code.h"
 #include "test_support.h"
 
 namespace kestrivo::cli {

@@ -1,4 +1,4 @@
-#include "rom/patch.h"
+#include "rom/edits/patch.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "rom/species_names.h"
+#include "rom/species/species_names.h"
 
 #include <gtest/gtest.h>
 

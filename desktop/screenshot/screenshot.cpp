@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/form1.h"
+#include "gui/program.h"
 #include "screenshot_rom.h"
-#include "windows/form1.h"
-#include "windows/program.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+#include "gui/warning_box.h"
+
+#include <QMessageBox>
+
+namespace kestrivo::windows {
+
+void MessageWarningBox::warn(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::warning(parent, title, text);
+}
+
+}  // namespace kestrivo::windows

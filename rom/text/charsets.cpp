@@ -1,0 +1,97 @@
+#include "rom/text/charsets.h"
+
+namespace kestrivo::rom {
+
+namespace {
+
+// Each byte of the game's text as UTF-8; empty where the set has no character (control codes,
+// the end byte, unused bytes). Glyphs without a Unicode letter are written as {tokens}.
+// clang-format off
+constexpr std::array<std::string_view, 256> latin_characters{{
+    " ", "\xC3\x80", "\xC3\x81", "\xC3\x82", "\xC3\x87", "\xC3\x88", "\xC3\x89", "\xC3\x8A",  // 00
+    "\xC3\x8B", "\xC3\x8C", {}, "\xC3\x8E", "\xC3\x8F", "\xC3\x92", "\xC3\x93", "\xC3\x94",  // 08
+    "\xC5\x92", "\xC3\x99", "\xC3\x9A", "\xC3\x9B", "\xC3\x91", "\xC3\x9F", "\xC3\xA0", "\xC3\xA1",  // 10
+    {}, "\xC3\xA7", "\xC3\xA8", "\xC3\xA9", "\xC3\xAA", "\xC3\xAB", "\xC3\xAC", {},  // 18
+    "\xC3\xAE", "\xC3\xAF", "\xC3\xB2", "\xC3\xB3", "\xC3\xB4", "\xC5\x93", "\xC3\xB9", "\xC3\xBA",  // 20
+    "\xC3\xBB", "\xC3\xB1", "\xC2\xBA", "\xC2\xAA", "{ER}", "&", "+", {},  // 28
+    {}, {}, {}, {}, "{LV}", "=", ";", {},  // 30
+    {}, {}, {}, {}, {}, {}, {}, {},  // 38
+    {}, {}, {}, {}, {}, {}, {}, {},  // 40
+    {}, {}, {}, {}, {}, {}, {}, {},  // 48
+    {}, "\xC2\xBF", "\xC2\xA1", "{PK}", "{MN}", "{PO}", "{KE}", "{BL}",  // 50
+    "{OC}", "{K}", "\xC3\x8D", "%", "(", ")", {}, {},  // 58
+    {}, {}, {}, {}, {}, {}, {}, {},  // 60
+    "\xC3\xA2", {}, {}, {}, {}, {}, {}, "\xC3\xAD",  // 68
+    {}, {}, {}, {}, {}, {}, {}, " ",  // 70
+    {}, "\xE2\x86\x91", "\xE2\x86\x93", "\xE2\x86\x90", "\xE2\x86\x92", {}, {}, {},  // 78
+    {}, {}, {}, {}, "{E}", "<", ">", {},  // 80
+    {}, {}, {}, {}, {}, {}, {}, {},  // 88
+    {}, {}, {}, {}, {}, {}, {}, {},  // 90
+    {}, {}, {}, {}, {}, {}, {}, {},  // 98
+    "{RE}", "0", "1", "2", "3", "4", "5", "6",  // A0
+    "7", "8", "9", "!", "?", ".", "-", "\xC2\xB7",  // A8
+    "\xE2\x80\xA6", "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x98", "'", "\xE2\x99\x82", "\xE2\x99\x80", "\xC2\xA5",  // B0
+    ",", "\xC3\x97", "/", "A", "B", "C", "D", "E",  // B8
+    "F", "G", "H", "I", "J", "K", "L", "M",  // C0
+    "N", "O", "P", "Q", "R", "S", "T", "U",  // C8
+    "V", "W", "X", "Y", "Z", "a", "b", "c",  // D0
+    "d", "e", "f", "g", "h", "i", "j", "k",  // D8
+    "l", "m", "n", "o", "p", "q", "r", "s",  // E0
+    "t", "u", "v", "w", "x", "y", "z", "\xE2\x96\xB6",  // E8
+    ":", "\xC3\x84", "\xC3\x96", "\xC3\x9C", "\xC3\xA4", "\xC3\xB6", "\xC3\xBC", {},  // F0
+    {}, {}, {}, {}, {}, {}, {}, {},  // F8
+}};
+
+constexpr std::array<std::string_view, 256> japanese_characters{{
+    "\xE3\x80\x80", "\xE3\x81\x82", "\xE3\x81\x84", "\xE3\x81\x86", "\xE3\x81\x88", "\xE3\x81\x8A", "\xE3\x81\x8B", "\xE3\x81\x8D",  // 00
+    "\xE3\x81\x8F", "\xE3\x81\x91", "\xE3\x81\x93", "\xE3\x81\x95", "\xE3\x81\x97", "\xE3\x81\x99", "\xE3\x81\x9B", "\xE3\x81\x9D",  // 08
+    "\xE3\x81\x9F", "\xE3\x81\xA1", "\xE3\x81\xA4", "\xE3\x81\xA6", "\xE3\x81\xA8", "\xE3\x81\xAA", "\xE3\x81\xAB", "\xE3\x81\xAC",  // 10
+    "\xE3\x81\xAD", "\xE3\x81\xAE", "\xE3\x81\xAF", "\xE3\x81\xB2", "\xE3\x81\xB5", "\xE3\x81\xB8", "\xE3\x81\xBB", "\xE3\x81\xBE",  // 18
+    "\xE3\x81\xBF", "\xE3\x82\x80", "\xE3\x82\x81", "\xE3\x82\x82", "\xE3\x82\x84", "\xE3\x82\x86", "\xE3\x82\x88", "\xE3\x82\x89",  // 20
+    "\xE3\x82\x8A", "\xE3\x82\x8B", "\xE3\x82\x8C", "\xE3\x82\x8D", "\xE3\x82\x8F", "\xE3\x82\x92", "\xE3\x82\x93", "\xE3\x81\x81",  // 28
+    "\xE3\x81\x83", "\xE3\x81\x85", "\xE3\x81\x87", "\xE3\x81\x89", "\xE3\x82\x83", "\xE3\x82\x85", "\xE3\x82\x87", "\xE3\x81\x8C",  // 30
+    "\xE3\x81\x8E", "\xE3\x81\x90", "\xE3\x81\x92", "\xE3\x81\x94", "\xE3\x81\x96", "\xE3\x81\x98", "\xE3\x81\x9A", "\xE3\x81\x9C",  // 38
+    "\xE3\x81\x9E", "\xE3\x81\xA0", "\xE3\x81\xA2", "\xE3\x81\xA5", "\xE3\x81\xA7", "\xE3\x81\xA9", "\xE3\x81\xB0", "\xE3\x81\xB3",  // 40
+    "\xE3\x81\xB6", "\xE3\x81\xB9", "\xE3\x81\xBC", "\xE3\x81\xB1", "\xE3\x81\xB4", "\xE3\x81\xB7", "\xE3\x81\xBA", "\xE3\x81\xBD",  // 48
+    "\xE3\x81\xA3", "\xE3\x82\xA2", "\xE3\x82\xA4", "\xE3\x82\xA6", "\xE3\x82\xA8", "\xE3\x82\xAA", "\xE3\x82\xAB", "\xE3\x82\xAD",  // 50
+    "\xE3\x82\xAF", "\xE3\x82\xB1", "\xE3\x82\xB3", "\xE3\x82\xB5", "\xE3\x82\xB7", "\xE3\x82\xB9", "\xE3\x82\xBB", "\xE3\x82\xBD",  // 58
+    "\xE3\x82\xBF", "\xE3\x83\x81", "\xE3\x83\x84", "\xE3\x83\x86", "\xE3\x83\x88", "\xE3\x83\x8A", "\xE3\x83\x8B", "\xE3\x83\x8C",  // 60
+    "\xE3\x83\x8D", "\xE3\x83\x8E", "\xE3\x83\x8F", "\xE3\x83\x92", "\xE3\x83\x95", "\xE3\x83\x98", "\xE3\x83\x9B", "\xE3\x83\x9E",  // 68
+    "\xE3\x83\x9F", "\xE3\x83\xA0", "\xE3\x83\xA1", "\xE3\x83\xA2", "\xE3\x83\xA4", "\xE3\x83\xA6", "\xE3\x83\xA8", "\xE3\x83\xA9",  // 70
+    "\xE3\x83\xAA", "\xE3\x83\xAB", "\xE3\x83\xAC", "\xE3\x83\xAD", "\xE3\x83\xAF", "\xE3\x83\xB2", "\xE3\x83\xB3", "\xE3\x82\xA1",  // 78
+    "\xE3\x82\xA3", "\xE3\x82\xA5", "\xE3\x82\xA7", "\xE3\x82\xA9", "\xE3\x83\xA3", "\xE3\x83\xA5", "\xE3\x83\xA7", "\xE3\x82\xAC",  // 80
+    "\xE3\x82\xAE", "\xE3\x82\xB0", "\xE3\x82\xB2", "\xE3\x82\xB4", "\xE3\x82\xB6", "\xE3\x82\xB8", "\xE3\x82\xBA", "\xE3\x82\xBC",  // 88
+    "\xE3\x82\xBE", "\xE3\x83\x80", "\xE3\x83\x82", "\xE3\x83\x85", "\xE3\x83\x87", "\xE3\x83\x89", "\xE3\x83\x90", "\xE3\x83\x93",  // 90
+    "\xE3\x83\x96", "\xE3\x83\x99", "\xE3\x83\x9C", "\xE3\x83\x91", "\xE3\x83\x94", "\xE3\x83\x97", "\xE3\x83\x9A", "\xE3\x83\x9D",  // 98
+    "\xE3\x83\x83", "0", "1", "2", "3", "4", "5", "6",  // A0
+    "7", "8", "9", "\xEF\xBC\x81", "\xEF\xBC\x9F", "\xE3\x80\x82", "\xE3\x83\xBC", "\xC2\xB7",  // A8
+    "\xE2\x80\xA5", "\xE3\x80\x8E", "\xE3\x80\x8F", "\xE3\x80\x8C", "\xE3\x80\x8D", "\xE2\x99\x82", "\xE2\x99\x80", "\xE5\x86\x86",  // B0
+    ".", "\xC3\x97", "/", "A", "B", "C", "D", "E",  // B8
+    "F", "G", "H", "I", "J", "K", "L", "M",  // C0
+    "N", "O", "P", "Q", "R", "S", "T", "U",  // C8
+    "V", "W", "X", "Y", "Z", "a", "b", "c",  // D0
+    "d", "e", "f", "g", "h", "i", "j", "k",  // D8
+    "l", "m", "n", "o", "p", "q", "r", "s",  // E0
+    "t", "u", "v", "w", "x", "y", "z", {},  // E8
+    {}, {}, {}, {}, {}, {}, {}, {},  // F0
+    {}, {}, {}, {}, {}, {}, {}, {},  // F8
+}};
+// clang-format on
+
+}  // namespace
+
+std::string_view character_text(Charset charset, std::uint8_t byte) {
+    return charset == Charset::japanese_set ? japanese_characters[byte] : latin_characters[byte];
+}
+
+std::optional<std::string> decode_text(std::span<const std::uint8_t> bytes, Charset charset) {
+    std::string text;
+    for (std::uint8_t byte : bytes) {
+        const std::string_view character = character_text(charset, byte);
+        if (character.empty()) return std::nullopt;
+        text += character;
+    }
+    return text;
+}
+
+}  // namespace kestrivo::rom
