@@ -9,8 +9,20 @@
 # Included by Package.cmake, after the settings that all packages share; it ends with CPack.
 
 # The README, and the licence once the project has one, as a Windows user opens them: text files.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_BINDIR}
-        RENAME README.txt)
+# The README links to the manual and to kestrivo-cli's page, which a download has no folder for:
+# they follow it in the one file.
+set(readme_parts README.md doc/manual.md doc/kestrivo-cli.md)
+set(readme_text "")
+foreach(part IN LISTS readme_parts)
+    file(READ ${PROJECT_SOURCE_DIR}/${part} part_text)
+    if(NOT readme_text STREQUAL "")
+        string(APPEND readme_text "\n\n---------------------------------------- ${part}\n\n")
+    endif()
+    string(APPEND readme_text "${part_text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${part})
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${readme_text}")
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_BINDIR}
             RENAME LICENSE.txt)

@@ -22,6 +22,10 @@ for file in kestrivo.exe kestrivo-cli.exe pokemon.ini qt.conf README.txt \
     translations/qtbase_de.qm licenses/Qt/LGPL-3.0-only.txt; do
     [ -f "$folder/$file" ] || fail "the zip lacks $file"
 done
+# The README's links lead to the manual and kestrivo-cli's page, which a download carries in it.
+for heading in '# The manual' '# The command line: `kestrivo-cli`'; do
+    grep -qxF "$heading" "$folder/README.txt" || fail "README.txt lacks \"$heading\""
+done
 for file in Qt6Test.dll plugins/platforms/qoffscreen.dll window_probe.exe; do
     [ ! -e "$folder/$file" ] || fail "the zip holds $file, which only the tests need"
 done
