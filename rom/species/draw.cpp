@@ -137,8 +137,8 @@ std::array<std::uint8_t, 3> circle_in_slots(const TypeCircle& circle, unsigned f
     return types;
 }
 
-// Whether an entry stands for no species: the ROM names it with question marks only or, where its
-// names are not known, it is one of the retail placeholders.
+// Whether an entry stands for no species: the ROM names it with question marks only or with an
+// empty name or, where its names are not known, it is one of the retail placeholders.
 bool is_placeholder(const SpeciesData& data, std::uint16_t species) {
     if (!data.names) return species >= first_placeholder && species <= last_placeholder;
     const std::optional<std::string>& name = (*data.names)[species];

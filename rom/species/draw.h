@@ -12,7 +12,8 @@
 namespace kestrivo::rom {
 
 // Which species may be drawn. Never value 0, nor a placeholder: an entry the ROM names with
-// question marks only, or, where its names are not known, the retail placeholders 252 to 276.
+// question marks only or not at all (an empty name), or, where its names are not known, the
+// retail placeholders 252 to 276.
 enum class SpeciesRule {
     all,          // every species the ROM has
     first_forms,  // those that no species evolves into
