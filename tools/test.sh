@@ -8,13 +8,15 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 jobs=$(nproc)
 
-# Qt for Windows, which tools/windows-qt.sh builds once per machine into the cache (about 25
-# minutes on two cores), takes longest: it builds from the start in the background, at a lower
-# priority, in the time that the builds below leave idle (their configuring, linking and tests),
-# and is waited for before the Windows program. Its progress and any failure go to its log.
+# Qt for Windows, which tools/windows-qt.sh builds once per machine into the cache (about half an
+# hour of both cores), takes longest and is what the Windows program at the end waits for: it
+# builds from the start in the background, in a session of its own, sharing the cores evenly with
+# the builds below (the kernel's autogroups see to that; a lower priority would only put off the
+# stage that waits for it) and taking the time they leave idle. Its progress and any failure go to
+# its log.
 mkdir -p build
 qt_log=build/windows-qt.log
-setsid -w nice -n 10 bash tools/windows-qt.sh >/dev/null 2>"$qt_log" &
+setsid -w bash tools/windows-qt.sh >/dev/null 2>"$qt_log" &
 qt_build=$!
 # A failing step stops the whole build of Qt with it.
 trap 'kill -- -"$qt_build" 2>/dev/null || true' EXIT
@@ -24,14 +26,15 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Any finding of a sanitizer ends the test that made it, with a stack trace: line tables (-g1) are
-# all it needs of the debugging information. The files made beside the programs and the Windows
-# compile checks were checked in the Release build.
+# all it needs of the debugging information, and -O1 (the sanitizers' own advice) compiles up to a
+# third faster than -O2 and still runs the tests quickly. The files made beside the programs and
+# the Windows compile checks were checked in the Release build.
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIVO_WERROR=ON \
       -DKESTRIVO_BUILD_BENCH=OFF -DKESTRIVO_CHECK_TREE=OFF -DCMAKE_CXX_FLAGS="$sanitizers" \
-      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
