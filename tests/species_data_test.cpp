@@ -1,10 +1,11 @@
-// The tables of what a ROM says of its species: base stats, type names and the type chart, each
-// found through the game's code or, for a retail build, at its known place.
-#include "rom/games/species_data_code.h"
+// What a ROM says of its species: base stats, evolutions, names, type names and the type chart,
+// each from a table found through the game's code or, for a retail build, at its known place.
+#include "rom/species/species_data.h"
 
 #include <gtest/gtest.h>
 
-#include "rom/games/identity.h"
+#include "faulty_file_system.h"
+#include "rom/games/species_data_code.h"
 #include "test_support.h"
 
 namespace kestrivo::rom {
@@ -14,10 +15,92 @@ using Bytes = std::vector<std::uint8_t>;
 using testing::TempDir;
 
 constexpr std::uint64_t mib = 1024 * 1024;
-constexpr std::uint8_t grass = 12;
+constexpr std::uint8_t fire = 10, water = 11, grass = 12;
+
+Result<SpeciesData> data_of(const std::filesystem::path& rom, const Identity& identity) {
+    Result<File> file = File::open(rom, OpenMode::read_only);
+    if (!file) return file.failure();
+    return read_species_data(*file, identity);
+}
 
 std::uint16_t chart_size(const Bytes& chart) {
     return static_cast<std::uint16_t>(chart.size());
+}
+
+TEST(SpeciesData, RetailLayoutsGiveTheGamesValues) {
+    struct Case {
+        const char* what;
+        bool kanto;
+        testing::SpeciesCode code;
+        std::uint16_t first_form;  // a starter whose evolution the layout holds
+        std::uint16_t second_form;
+    };
+    const Case cases[] = {
+        // Every place known: nothing is searched.
+        {"Ruby 1.0", false, testing::ruby_1_0_species, testing::treecko, testing::grovyle},
+        // The functions are found by the search, the tables at FireRed's own places.
+        {"FireRed 1.0", true, testing::firered_1_0_species, testing::bulbasaur, testing::ivysaur},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = dir / "rom.gba";
+        if (c.kanto) {
+            testing::make_kanto_rom(file);
+            testing::place_species(file, c.code, 0x400000);
+        } else {
+            testing::make_rom(file, "POKEMON RUBY", "AXVE");
+            testing::place_retail_code(file, testing::ruby_1_0);
+            testing::place_species(file, c.code);
+        }
+        Result<Identity> identity = identify_rom(file);
+        ASSERT_TRUE(identity.ok());
+        const testing::DataCode& tables = *c.code.data;
+        EXPECT_EQ(identity->places.base_stats_table, (BaseStatsTable{tables.base_stats, 412}));
+        EXPECT_EQ(identity->places.type_names_table, tables.type_names);
+        EXPECT_EQ(identity->places.type_chart,
+                  (TypeChartTable{tables.type_chart, chart_size(testing::test_type_chart())}));
+
+        Result<SpeciesData> data = data_of(file, *identity);
+        ASSERT_TRUE(data.ok());
+        ASSERT_TRUE(data->base_stats && data->evolutions && data->names && data->type_names &&
+                    data->type_chart);
+        ASSERT_EQ(data->base_stats->size(), 412u);
+        const BaseStats treecko = (*data->base_stats)[testing::treecko];
+        EXPECT_EQ(treecko.stats, (std::array<std::uint8_t, 6>{40, 45, 35, 70, 65, 55}));
+        EXPECT_EQ(treecko.type1, grass);
+        EXPECT_EQ(treecko.type2, grass);
+        EXPECT_EQ(treecko.egg_group1, 1);
+        EXPECT_EQ(treecko.egg_group2, 14);
+        EXPECT_EQ(treecko.total(), 310u);
+        EXPECT_EQ((*data->base_stats)[0], BaseStats{});
+        EXPECT_EQ((*data->base_stats)[testing::bulbasaur].type2, 3);  // POISON
+
+        ASSERT_EQ(data->evolutions->size(), 412u);
+        EXPECT_EQ((*data->evolutions)[c.first_form], std::vector<std::uint16_t>{c.second_form});
+        EXPECT_TRUE((*data->evolutions)[411].empty());
+        ASSERT_EQ(data->names->size(), 412u);
+        EXPECT_EQ((*data->names)[277], "SPECIES277");
+
+        ASSERT_EQ(data->type_names->size(), 18u);
+        EXPECT_EQ((*data->type_names)[grass], "GRASS");
+        EXPECT_EQ((*data->type_names)[9], "???");
+        EXPECT_EQ((*data->type_names)[13], "ELECTR");
+        const std::vector<TypeEffect>& chart = *data->type_chart;
+        auto factor = [&](std::uint8_t attacker, std::uint8_t defender) {
+            for (const TypeEffect& effect : chart) {
+                if (effect.attacker == attacker && effect.defender == defender) {
+                    return effect.factor;
+                }
+            }
+            return std::uint8_t{10};
+        };
+        EXPECT_EQ(factor(fire, grass), 20);
+        EXPECT_EQ(factor(grass, fire), 5);
+        EXPECT_EQ(factor(water, fire), 20);
+        EXPECT_EQ(factor(0, 7), 10);  // Normal on Ghost: only after the separator
+        EXPECT_EQ(chart.size(), 8u);
+    }
 }
 
 // An English Ruby 1.0 whose tables a hack changed: what is no longer at the known places as a
@@ -60,6 +143,12 @@ TEST(SpeciesData, AKnownBuildsTablesThatAHackChangedAreFoundThroughTheCode) {
         EXPECT_EQ(identity->places.type_names_table, c.code.type_names);
         ASSERT_TRUE(identity->places.type_chart);
         EXPECT_EQ(identity->places.type_chart->offset, c.code.type_chart);
+
+        Result<SpeciesData> data = data_of(file, *identity);
+        ASSERT_TRUE(data.ok());
+        EXPECT_EQ((*data->base_stats)[testing::treecko].stats[0],
+                  c.known_base_stats.empty() ? 40 : 99);
+        EXPECT_EQ((*data->type_names)[grass], c.known_type_names.empty() ? "GRASS" : "PLANT");
     }
 }
 
@@ -202,6 +291,85 @@ TEST(SpeciesData, TheChartsLoadReachesItsWordAsTheProcessorCounts) {
     EXPECT_EQ(type_chart_named_by(0x40400, code, 16 * mib), 0x100000u);
     // The fixtures put it there too.
     EXPECT_EQ(testing::type_chart_function_bytes(0x40402, 0x100000).size(), 126u);
+}
+
+TEST(SpeciesData, TheChartEndsAtItsSeparatorOrItsEndByte) {
+    struct Case {
+        const char* what;
+        Bytes chart;
+        std::vector<TypeEffect> effects;
+    };
+    const Case cases[] = {
+        {"the entries after the separator are left out",
+         {10, 12, 20, 12, 10, 5, 0xFE, 0xFE, 0, 0, 7, 0, 0xFF},
+         {{10, 12, 20}, {12, 10, 5}}},
+        {"no separator", {10, 12, 20, 12, 10, 5, 0xFF}, {{10, 12, 20}, {12, 10, 5}}},
+        {"nothing before the end byte", {0xFF}, {}},
+        {"an end byte only where a triple starts", {10, 0xFF, 20, 0xFF}, {{10, 0xFF, 20}}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result<Identity> identity = identify_data_rom(dir, {.chart = c.chart});
+        ASSERT_TRUE(identity.ok());
+        Result<SpeciesData> data = data_of(dir / "rom.gba", *identity);
+        ASSERT_TRUE(data.ok());
+        EXPECT_EQ(data->type_chart, c.effects);
+    }
+}
+
+// Places made by hand, or a file that changed since it was identified: what lies outside the file
+// is none. A file call that fails is a failure.
+TEST(SpeciesData, WhatLiesOutsideTheFileIsNoneAndAFailingReadAFailure) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "rom.gba";
+    constexpr std::uint32_t size = 1024 * 1024;
+    testing::make_rom(file, "POKEMON RUBY", "AXVD", 0, size);
+    constexpr std::uint32_t evolutions = 0x10000;
+    testing::place_evolution(file, evolutions, 1, 2);
+    testing::place_evolution(file, evolutions, 2, 500);                 // past the species count
+    testing::place_evolution(file, evolutions, 3, 0);                   // species 0 is none
+    testing::poke(file, evolutions + 4 * 40 + 8, {4, 0, 16, 0, 5, 0});  // a second entry
+    Identity identity{};
+    identity.header.game_code = "AXVD";
+    identity.places.evolution_table = evolutions;
+    identity.places.base_stats_table = BaseStatsTable{size - 411 * 28, 412};
+    identity.places.type_names_table = size - 18 * 7 + 1;
+    identity.places.type_chart = TypeChartTable{size, 1};
+
+    Result<SpeciesData> data = data_of(file, identity);
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(data->base_stats, std::nullopt);
+    EXPECT_EQ(data->type_names, std::nullopt);
+    EXPECT_EQ(data->type_chart, std::nullopt);
+    EXPECT_EQ(data->names, std::nullopt);
+    // Without base stats or names, the games' 412 species.
+    ASSERT_TRUE(data->evolutions);
+    ASSERT_EQ(data->evolutions->size(), 412u);
+    EXPECT_EQ((*data->evolutions)[1], std::vector<std::uint16_t>{2});
+    EXPECT_TRUE((*data->evolutions)[2].empty());
+    EXPECT_TRUE((*data->evolutions)[3].empty());
+    EXPECT_EQ((*data->evolutions)[4], (std::vector<std::uint16_t>{5}));
+    EXPECT_TRUE((*data->evolutions)[0].empty());
+
+    // A hack's 900 species: only the games' own have rows; an evolution table cut off by the end
+    // is none.
+    identity.names = SpeciesNames(std::vector<std::optional<std::string>>(900, "X"));
+    data = data_of(file, identity);
+    ASSERT_TRUE(data.ok());
+    ASSERT_EQ(data->evolutions->size(), 900u);
+    EXPECT_EQ((*data->evolutions)[2], std::vector<std::uint16_t>{500});
+    EXPECT_TRUE((*data->evolutions)[899].empty());
+    EXPECT_EQ(data->names->size(), 900u);
+    identity.places.evolution_table = size - 411 * 40;
+    EXPECT_EQ(data_of(file, identity)->evolutions, std::nullopt);
+
+    identity.places.evolution_table = evolutions;
+    testing::FaultyFileSystem faulty;
+    faulty.fail({testing::Call::read, 1});
+    EXPECT_EQ(data_of(file, identity).failure(), Failure::read_failed);
+    faulty.fail({testing::Call::size, 1});
+    EXPECT_EQ(data_of(file, identity).failure(), Failure::read_failed);
 }
 
 }  // namespace
