@@ -14,6 +14,7 @@
 #include "rom/games/identity.h"
 #include "rom/games/starter_table.h"
 #include "rom/species/pictures.h"
+#include "rom/species/species_data.h"
 namespace {
 
 using namespace kestrivo;
@@ -32,7 +33,8 @@ struct SizeChoice {
         : kind(input.ConsumeIntegralInRange<int>(0, 2)),
           picked(input.PickValueInArray<std::uint64_t>(
               {header_end - 1, header_end, 0x3D25AC + 5, 0x3D25C8 + 6, 0x3F76C4 + 5, 0x3F771C + 6,
-               0x3F773C + 6, 0x109E50 + 27, 0x109E70 + 28, 16 * 1024 * 1024})),
+               0x3F773C + 6, 0x109E50 + 27, 0x109E70 + 28, 0x1FEC18 + 412 * 28 - 1,
+               0x1F9870 + 18 * 7, 0x1F9720 + 334, 16 * 1024 * 1024})),
           any(input.ConsumeIntegral<std::uint32_t>() & 0x1FFFFFF) {}
 
     std::uint64_t of(std::uint64_t content_size) const {
@@ -115,6 +117,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& table : {places.picture_table, places.palette_table}) {
             if (table) FUZZ_CHECK(table->offset + (table->count + 1u) * 8u <= before.size);
         }
+        if (places.base_stats_table) {
+            const rom::BaseStatsTable& stats = *places.base_stats_table;
+            FUZZ_CHECK(stats.offset + std::uint64_t{stats.count} * 28 <= before.size);
+        }
+        if (places.type_names_table) FUZZ_CHECK(*places.type_names_table + 18u * 7 <= before.size);
+        if (places.type_chart) {
+            FUZZ_CHECK(places.type_chart->offset + places.type_chart->size <= before.size);
+            FUZZ_CHECK(before.at(places.type_chart->offset + places.type_chart->size - 1u) == 0xFF);
+        }
+        // What the tables say reads without a fault: as many entries as the tables have, or a
+        // failing file call.
+        {
+            rom::Result<rom::File> opened = rom::File::open(rom_path, rom::OpenMode::read_only);
+            if (opened) {
+                rom::Result<rom::SpeciesData> data = rom::read_species_data(*opened, *identity);
+                if (data && places.base_stats_table) {
+                    FUZZ_CHECK(data->base_stats &&
+                               data->base_stats->size() == places.base_stats_table->count);
+                }
+                if (data && places.type_names_table) FUZZ_CHECK(data->type_names->size() == 18);
+            }
+        }
+        FUZZ_CHECK(faulty.open_files() == 0);
         // Any species' picture reads without a fault: one, or none, or a failing file call.
         for (std::uint16_t species : {std::uint16_t{1}, chosen.starters[0]}) {
             rom::Result<std::optional<rom::Picture>> picture =

@@ -368,15 +368,17 @@ TEST(ChangesCost, IdentifyingAndReadingTouchAFewDozenBytesAndSavingWritesOnlyThe
     ASSERT_TRUE(identity.ok());
     ASSERT_TRUE(read_values(*file, identity->places).ok());
     ASSERT_TRUE(file->close().ok());
-    // The header, a few words of code, the rival's trainers and the names: no search.
-    EXPECT_LE(counted.bytes_read, 2048u + 412 * 11);
+    // The header, a few words of code, the rival's trainers, the names, the starters' base stats,
+    // the type names and a block of the type chart: no search.
+    constexpr std::uint64_t known_places = 2048u + 412 * 11 + 7 * 28 + 18 * 7 + 128 * 3;
+    EXPECT_LE(counted.bytes_read, known_places);
 
     // The save identifies the ROM again and reads the bytes it may have to put back.
     counted.bytes_read = 0;
     Result<ChangeList> list = make_changes(*identity, {classic, 42, 300, 7});
     ASSERT_TRUE(list.ok());
     ASSERT_TRUE(apply_changes(rom, *list).ok());
-    EXPECT_LE(counted.bytes_read, 2048u + 412 * 11);
+    EXPECT_LE(counted.bytes_read, known_places);
     EXPECT_EQ(counted.bytes_written, 6u + 1 + 4 + 1);
     EXPECT_EQ(counted.closes, counted.opens);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rom/games/species_code.h"
+#include "rom/games/species_data_code.h"
 #include "rom/games/starter_code.h"
 
 namespace kestrivo::testing {
@@ -102,6 +103,8 @@ std::vector<std::uint8_t> game_text(std::string_view ascii) {
             bytes.push_back(0xAE);
         else if (c == '\'')
             bytes.push_back(0xB4);
+        else if (c == '?')
+            bytes.push_back(0xAC);
         else
             bytes.push_back(0x00);
     }
@@ -138,6 +141,108 @@ std::vector<std::uint8_t> palette_function_bytes(std::uint32_t table, std::uint1
     put_count(bytes, rom::palette_count_at, count);
     put_word(bytes, rom::palette_word_at, rom::cartridge_base + table);
     return bytes;
+}
+
+std::vector<std::uint8_t> base_stats_function_bytes(std::uint32_t table) {
+    std::vector<std::uint8_t> bytes = filled(rom::base_stats_function.code());
+    bytes.resize(rom::base_stats_word_at + 4);
+    put_word(bytes, rom::base_stats_word_at, rom::cartridge_base + table);
+    return bytes;
+}
+
+std::vector<std::uint8_t> type_names_function_bytes(std::uint32_t table) {
+    std::vector<std::uint8_t> bytes = filled(rom::type_names_function.code());
+    bytes[0x0A] = 0x01;  // b: over the word
+    bytes.resize(rom::type_names_word_at + 4);
+    put_word(bytes, rom::type_names_word_at, rom::cartridge_base + table);
+    return bytes;
+}
+
+std::vector<std::uint8_t> type_chart_function_bytes(std::uint64_t place, std::uint32_t table) {
+    std::vector<std::uint8_t> bytes = filled(rom::type_chart_function.code());
+    // ldr r0, [pc, #4 * n]: the word counts from the instruction's place + 4, rounded down to 4.
+    const std::uint64_t load = place + rom::type_chart_load_at;
+    const std::uint64_t word_at =
+        ((load + 4) & ~std::uint64_t{3}) + 4 * bytes[rom::type_chart_load_at];
+    bytes.resize(static_cast<std::size_t>(word_at - place + 4));
+    put_word(bytes, static_cast<std::size_t>(word_at - place), rom::cartridge_base + table);
+    return bytes;
+}
+
+std::array<std::uint8_t, 28> test_base_stats(std::uint16_t species) {
+    std::array<std::uint8_t, 28> entry{};
+    if (species == 0) return entry;
+    struct Retail {
+        std::uint16_t species;
+        std::array<std::uint8_t, 8> stats_and_types;
+        std::array<std::uint8_t, 2> egg_groups;
+    };
+    // HP, Attack, Defense, Speed, Sp. Attack, Sp. Defense, two types; two egg groups.
+    const Retail retail[] = {
+        {277, {40, 45, 35, 70, 65, 55, 12, 12}, {1, 14}},  // Treecko, GRASS
+        {280, {45, 60, 40, 45, 70, 50, 10, 10}, {5, 5}},   // Torchic, FIRE
+        {283, {50, 70, 50, 40, 50, 50, 11, 11}, {1, 2}},   // Mudkip, WATER
+        {1, {45, 49, 49, 45, 65, 65, 12, 3}, {1, 7}},      // Bulbasaur, GRASS and POISON
+        {4, {39, 52, 43, 65, 60, 50, 10, 10}, {1, 14}},    // Charmander, FIRE
+        {7, {44, 48, 65, 43, 50, 64, 11, 11}, {1, 2}},     // Squirtle, WATER
+    };
+    for (const Retail& r : retail) {
+        if (r.species != species) continue;
+        std::copy(r.stats_and_types.begin(), r.stats_and_types.end(), entry.begin());
+        entry[0x14] = r.egg_groups[0];
+        entry[0x15] = r.egg_groups[1];
+        return entry;
+    }
+    for (std::size_t k = 0; k < 6; ++k) entry[k] = static_cast<std::uint8_t>(species * (k + 1) + k);
+    entry[6] = static_cast<std::uint8_t>(species % 18);
+    entry[7] = static_cast<std::uint8_t>((species / 18) % 18);
+    entry[0x14] = static_cast<std::uint8_t>(species % 15 + 1);
+    entry[0x15] = static_cast<std::uint8_t>(species % 7 + 1);
+    return entry;
+}
+
+std::vector<std::string> english_type_names() {
+    return {"NORMAL", "FIGHT", "FLYING", "POISON", "GROUND", "ROCK",   "BUG", "GHOST",  "STEEL",
+            "???",    "FIRE",  "WATER",  "GRASS",  "ELECTR", "PSYCHC", "ICE", "DRAGON", "DARK"};
+}
+
+std::vector<std::uint8_t> test_type_chart() {
+    return {
+        10,   12,   20,  // Fire on Grass
+        10,   11,   5,   // Fire on Water
+        11,   10,   20,  // Water on Fire
+        11,   12,   5,   // Water on Grass
+        12,   11,   20,  // Grass on Water
+        12,   10,   5,   // Grass on Fire
+        13,   4,    0,   // Electric on Ground
+        0,    5,    5,   // Normal on Rock
+        0xFE, 0xFE, 0,   // the separator: what follows applies only without Foresight
+        0,    7,    0,   // Normal on Ghost
+        1,    7,    0,   // Fight on Ghost
+        0xFF,
+    };
+}
+
+void place_species_data(const std::filesystem::path& file, const DataCode& code,
+                        std::uint16_t count) {
+    put(file, code.base_stats_function, base_stats_function_bytes(code.base_stats));
+    put(file, code.type_names_function, type_names_function_bytes(code.type_names));
+    put(file, code.type_chart_function,
+        type_chart_function_bytes(code.type_chart_function, code.type_chart));
+    std::vector<std::uint8_t> stats;
+    for (std::uint16_t species = 0; species < count; ++species) {
+        const std::array<std::uint8_t, 28> entry = test_base_stats(species);
+        stats.insert(stats.end(), entry.begin(), entry.end());
+    }
+    put(file, code.base_stats, stats);
+    std::vector<std::uint8_t> names;
+    for (const std::string& name : english_type_names()) {
+        std::vector<std::uint8_t> entry = game_text(name);
+        entry.resize(7, 0);
+        names.insert(names.end(), entry.begin(), entry.end());
+    }
+    put(file, code.type_names, names);
+    put(file, code.type_chart, test_type_chart());
 }
 
 std::array<std::uint8_t, rom::picture_tile_bytes> test_tiles(std::uint8_t seed) {
@@ -244,6 +349,7 @@ std::uint64_t place_picture(const std::filesystem::path& file, const SpeciesCode
 
 void place_species(const std::filesystem::path& file, const SpeciesCode& code, std::uint64_t data) {
     place_species_code(file, code);
+    if (code.data) place_species_data(file, *code.data, code.count);
     std::vector<std::vector<std::uint8_t>> names;
     for (std::uint16_t species = 0; species < code.count; ++species) {
         names.push_back(game_text(species == 0 ? "NONE" : "SPECIES" + std::to_string(species)));

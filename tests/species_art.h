@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +16,19 @@
 
 namespace kestrivo::testing {
 
+// Where a synthetic ROM keeps the game's functions that name the base stats, the type names and
+// the type chart, and those tables.
+struct DataCode {
+    std::uint64_t base_stats_function;  // its load finds its word only at a multiple of four
+    std::uint32_t base_stats;
+    std::uint64_t type_names_function;  // the same
+    std::uint32_t type_names;
+    std::uint64_t type_chart_function;  // two past a multiple of four in every retail build
+    std::uint32_t type_chart;
+};
+
 // Where a synthetic ROM keeps the game's functions that name the species' names, pictures and
-// palettes, and those tables.
+// palettes, and those tables; and, where it has them, the base stats and types.
 struct SpeciesCode {
     std::uint64_t name_function;
     std::uint32_t names;
@@ -26,19 +39,26 @@ struct SpeciesCode {
     std::uint16_t count = 412;  // the species count in all three functions
     bool emerald = false;       // Emerald's picture function, and two frames a picture
     std::uint8_t name_last_index = 10;  // the name copy's loop runs while i <= this
+    std::optional<DataCode> data = std::nullopt;
 };
-// English Ruby 1.0's tables at their places, its name function where it lies, and the picture and
-// palette functions at places of our own choosing.
-inline constexpr SpeciesCode ruby_1_0_species{0x3DDA0,  0x1F716C, 0x40000,
-                                              0x1E8354, 0x40100,  0x1EA5B4};
-inline constexpr SpeciesCode sapphire_1_2_species{0x3DDA0,  0x1F7114, 0x40000,
-                                                  0x1E82FC, 0x40100,  0x1EA55C};
-inline constexpr SpeciesCode emerald_1_0_species{0x6B914, 0x3185C8, 0x40000, 0x30A18C,
-                                                 0x40100, 0x303678, 412,     true};
+// English Ruby 1.0's tables at their places, its name function where it lies, and the other
+// functions at places of our own choosing.
+// clang-format off
+inline constexpr SpeciesCode ruby_1_0_species{
+    0x3DDA0, 0x1F716C, 0x40000, 0x1E8354, 0x40100, 0x1EA5B4, 412, false, 10,
+    DataCode{0x40200, 0x1FEC18, 0x40300, 0x1F9870, 0x40402, 0x1F9720}};
+inline constexpr SpeciesCode sapphire_1_2_species{
+    0x3DDA0, 0x1F7114, 0x40000, 0x1E82FC, 0x40100, 0x1EA55C, 412, false, 10,
+    DataCode{0x40200, 0x1FEBC0, 0x40300, 0x1F9818, 0x40402, 0x1F96C8}};
+inline constexpr SpeciesCode emerald_1_0_species{
+    0x6B914, 0x3185C8, 0x40000, 0x30A18C, 0x40100, 0x303678, 412, true, 10,
+    DataCode{0x40200, 0x3203CC, 0x40300, 0x31AE38, 0x40402, 0x31ACE8}};
 // FireRed keeps its names, pictures and palettes as Emerald does, one frame a picture: FireRed
 // 1.0's tables at their places, the functions at places of our own, clear of make_kanto_rom's.
-inline constexpr SpeciesCode firered_1_0_species{0x40FD0, 0x245EE0, 0x42000, 0x2350AC,
-                                                 0x42100, 0x23730C, 412,     true, 9};
+inline constexpr SpeciesCode firered_1_0_species{
+    0x40FD0, 0x245EE0, 0x42000, 0x2350AC, 0x42100, 0x23730C, 412, true, 9,
+    DataCode{0x42200, 0x254784, 0x42300, 0x24F1A0, 0x42402, 0x24F050}};
+// clang-format on
 
 // Puts the three functions of `code` at their places in an existing file.
 void place_species_code(const std::filesystem::path& file, const SpeciesCode& code);
@@ -71,15 +91,35 @@ std::uint64_t place_picture(const std::filesystem::path& file, const SpeciesCode
 // Gives an existing ROM file the species' names and pictures: the three functions of `code`
 // naming their tables, a name for every species ("SPECIES1" and so on, species 0 "NONE"), and
 // pictures of species 1, 277, 280, 283 and count - 1 (packed_test_picture of the species' low
-// byte) packed from `data` on.
+// byte) packed from `data` on; and the base stats and types where `code` has them
+// (place_species_data).
 void place_species(const std::filesystem::path& file, const SpeciesCode& code,
                    std::uint64_t data = 0x300000);
+
+// A species' entry of the base-stats table: the retail values of Treecko, Torchic and Mudkip
+// (277, 280, 283) and the types of Bulbasaur, Charmander and Squirtle (1, 4, 7); numbers of the
+// species' own for every other, species 0 all zeros.
+std::array<std::uint8_t, 28> test_base_stats(std::uint16_t species);
+
+// The English type names, "NORMAL" to "DARK", as the games call them.
+std::vector<std::string> english_type_names();
+
+// A type chart as the games lay it out: triples of attacking type, defending type and factor,
+// among them Fire on Grass 20 and Grass on Fire 5, then the separator FE FE 00 with Normal and
+// Fight on Ghost 0 after it, then the end byte.
+std::vector<std::uint8_t> test_type_chart();
+
+// Puts the three functions of `code` naming their tables, the base stats of `count` species
+// (test_base_stats), the English type names and test_type_chart into an existing file.
+void place_species_data(const std::filesystem::path& file, const DataCode& code,
+                        std::uint16_t count = 412);
 
 // GBA LZ77 as the BIOS unpacks it, packed greedily: the longest earlier run of 3 to 18 bytes
 // within 4096 bytes back, else a literal. With `literals_only` every block is a literal.
 std::vector<std::uint8_t> lz77_pack(std::span<const std::uint8_t> data, bool literals_only = false);
 
-// ASCII letters, digits, blanks and . - ' in the Western releases' characters, then the end byte.
+// ASCII letters, digits, blanks and . - ' ? in the Western releases' characters, then the end
+// byte.
 std::vector<std::uint8_t> game_text(std::string_view ascii);
 
 // The game's functions with their varying bytes filled in: the name function placed at `place`
@@ -93,6 +133,11 @@ std::vector<std::uint8_t> name_function_bytes(std::uint64_t place, std::uint32_t
 std::vector<std::uint8_t> picture_function_bytes(std::uint32_t table, std::uint16_t count = 412,
                                                  bool emerald = false);
 std::vector<std::uint8_t> palette_function_bytes(std::uint32_t table, std::uint16_t count = 412);
+// The base-stats and type-names functions with the word after them naming `table`; the code that
+// names the type chart, placed at `place`, with the word its load reaches there naming `table`.
+std::vector<std::uint8_t> base_stats_function_bytes(std::uint32_t table);
+std::vector<std::uint8_t> type_names_function_bytes(std::uint32_t table);
+std::vector<std::uint8_t> type_chart_function_bytes(std::uint64_t place, std::uint32_t table);
 
 // A picture's tiles drawn from a seed: a frame of colour 1 round a square of colour 2 + seed % 14,
 // on the transparent colour 0, with a diagonal of colour 15, so that a wrong tile order, nibble

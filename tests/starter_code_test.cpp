@@ -242,6 +242,7 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         {"Emerald 1.0", "POKEMON EMER", "BPEE", 0, testing::emerald_1_0,
          testing::emerald_1_0_species},
     };
+    const auto chart_size = static_cast<std::uint16_t>(testing::test_type_chart().size());
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,9 +259,13 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
                           static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
                           c.build.evolution_table, NameTable{c.species.names, 412, 11, 11},
                           SpeciesTable{c.species.pictures, 412},
-                          SpeciesTable{c.species.palettes, 412}}));
-        // The header, a few words of code, the rival's trainers and the names: no search.
-        EXPECT_LE(counted.bytes_read, 2048u + 412 * 11);
+                          SpeciesTable{c.species.palettes, 412},
+                          BaseStatsTable{c.species.data->base_stats, 412},
+                          c.species.data->type_names,
+                          TypeChartTable{c.species.data->type_chart, chart_size}}));
+        // The header, a few words of code, the rival's trainers, the names, the starters' base
+        // stats, the type names and a block of the type chart: no search.
+        EXPECT_LE(counted.bytes_read, 2048u + 412 * 11 + 7 * 28 + 18 * 7 + 128 * 3);
     }
 }
 

@@ -55,6 +55,17 @@ struct Build {
     std::optional<BuildCode> code;
 };
 
+// Where a retail build keeps the tables of its species' data. Where its code that names them lies
+// is not known here, so what the tables hold confirms them.
+struct DataTables {
+    std::string_view title;
+    char language;  // the game code's last letter
+    std::uint8_t version;
+    std::uint32_t base_stats;
+    std::uint32_t type_names;
+    std::uint32_t type_chart;
+};
+
 struct Game {
     std::array<std::string_view, 2> letters;  // the game codes' first three letters
     StarterStore starters;
@@ -66,6 +77,7 @@ struct Game {
     std::span<const Build> builds;
     // Whether a known build's table stands where the game's code is not found at all.
     bool known_tables_stand;
+    std::span<const DataTables> data_tables;
     // The highest form of a starter line that any rival battle carries.
     unsigned last_form() const;
 };

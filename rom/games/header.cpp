@@ -50,6 +50,18 @@ const Build* known_build(const Header& header) {
     return nullptr;
 }
 
+const DataTables* known_data_tables(const Header& header) {
+    const Game* game = game_of(header.game_code);
+    if (game == nullptr) return nullptr;
+    for (const DataTables& build : game->data_tables) {
+        if (header.title == build.title && header.game_code.back() == build.language &&
+            header.version == build.version) {
+            return &build;
+        }
+    }
+    return nullptr;
+}
+
 Result<Header> read_header(File& rom) {
     // One read covers the title, the code and the version byte.
     std::array<std::uint8_t, version_offset + 1 - title_offset> bytes{};

@@ -39,6 +39,10 @@ bool is_starter_game(std::string_view game_code);
 // The known build this header names: its game's row of the same title, language and revision.
 const Build* known_build(const Header& header);
 
+// Where the known build this header names keeps the tables of its species' data; none for
+// another build.
+const DataTables* known_data_tables(const Header& header);
+
 // Reads the header of an open ROM, and nothing else. A file without the header's fixed value,
 // a file shorter than the header among them, is no ROM (not_a_rom).
 Result<Header> read_header(File& rom);

@@ -11,6 +11,7 @@
 #include "rom/games/first_battle.h"
 #include "rom/games/rival.h"
 #include "rom/games/species_code.h"
+#include "rom/games/species_data_code.h"
 #include "rom/games/starter_code.h"
 #include "rom/games/starter_table.h"
 
@@ -177,7 +178,9 @@ Result<Places> search_places(File& rom, const Header& header) {
     }
     Result<SpeciesConfirmed> species = confirm_species_tables(rom, header, *size, places);
     if (!species) return species.failure();
-    if (confirmed.all(*game) && species->all()) return places;
+    Result<DataConfirmed> data = confirm_data_tables(rom, header, *size, places);
+    if (!data) return data.failure();
+    if (confirmed.all(*game) && species->all() && data->all()) return places;
 
     // One pass finds whatever the known places did not confirm, with the patterns of this game.
     // Nothing past what the cartridge bus maps can be the game's code.
@@ -202,10 +205,9 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (!confirmed.trainers) patterns.push_back(trainers.pattern());
     if (!confirmed.evolutions) patterns.push_back(evolutions.pattern());
     SpeciesCodeFinder species_code(*size);
-    for (CodePattern& pattern :
-         species_code.patterns(!species->names, !species->pictures, !species->palettes)) {
-        patterns.push_back(std::move(pattern));
-    }
+    add(species_code.patterns(!species->names, !species->pictures, !species->palettes));
+    DataCodeFinder data_code(*size);
+    add(data_code.patterns(!data->base_stats, !data->type_names, !data->type_chart));
     if (Status searched = search_code(rom, std::min(*size, cartridge_size), patterns); !searched) {
         return searched.failure();
     }
@@ -243,6 +245,18 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (!species->names) places.name_table = species_code.name_table();
     if (!species->pictures) places.picture_table = species_code.picture_table();
     if (!species->palettes) places.palette_table = species_code.palette_table();
+    // As many species as the name table's code lets through, or as many as the games have.
+    if (!data->base_stats) {
+        places.base_stats_table = data_code.base_stats_table(
+            places.name_table ? places.name_table->count
+                              : static_cast<std::uint16_t>(game_species_count));
+    }
+    if (!data->type_names) places.type_names_table = data_code.type_names_table();
+    if (!data->type_chart) {
+        Result<std::optional<TypeChartTable>> chart = data_code.type_chart(rom);
+        if (!chart) return chart.failure();
+        places.type_chart = *chart;
+    }
     return places;
 }
 

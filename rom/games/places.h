@@ -24,6 +24,9 @@ struct Places {
     std::optional<NameTable> name_table;
     std::optional<SpeciesTable> picture_table;
     std::optional<SpeciesTable> palette_table;
+    std::optional<BaseStatsTable> base_stats_table = std::nullopt;
+    std::optional<std::uint32_t> type_names_table = std::nullopt;  // 18 names of 7 bytes
+    std::optional<TypeChartTable> type_chart = std::nullopt;
     // FireRed and LeafGreen: each ball's script, left to right.
     std::optional<std::array<std::uint32_t, 3>> ball_scripts = std::nullopt;
     // A known release's table was not taken: the build's own word names another place.

@@ -39,16 +39,6 @@ std::span<const std::uint8_t> anchor_of(const MaskedCode& code, std::size_t& bef
     return code.bytes.subspan(best, best_size);
 }
 
-template <class Judge>
-CodePattern masked_pattern(const MaskedCode& code, Judge judge) {
-    std::size_t before = 0;
-    const std::span<const std::uint8_t> anchor = anchor_of(code, before);
-    return {anchor, before, code.bytes.size(),
-            [code, judge](std::uint64_t place, std::span<const std::uint8_t> bytes) {
-                if (code.matches(bytes)) judge(place, bytes);
-            }};
-}
-
 struct KnownBuild {
     std::string_view title;
     std::uint8_t version;
@@ -96,6 +86,17 @@ Result<bool> holds_species_entries(File& rom, std::uint32_t table, bool pictures
 
 }  // namespace
 
+CodePattern masked_pattern(const MaskedCode& code,
+                           std::function<void(std::uint64_t, std::span<const std::uint8_t>)> take) {
+    std::size_t before = 0;
+    const std::span<const std::uint8_t> anchor = anchor_of(code, before);
+    return {
+        anchor, before, code.bytes.size(),
+        [code, take = std::move(take)](std::uint64_t place, std::span<const std::uint8_t> bytes) {
+            if (code.matches(bytes)) take(place, bytes);
+        }};
+}
+
 bool MaskedCode::matches(std::span<const std::uint8_t> code) const {
     if (code.size() < bytes.size()) return false;
     for (std::size_t k = 0; k < bytes.size(); ++k) {
@@ -118,9 +119,9 @@ std::optional<NameTable> name_table_named_by(std::uint64_t place,
                                              std::uint64_t file_size) {
     if (!name_function.code().matches(code)) return std::nullopt;
     // The load's word must be the one the pattern holds, which depends on the function's place.
-    const std::uint64_t word_at =
-        ((place + name_load_at + 4) & ~std::uint64_t{3}) + 4 * std::uint64_t{code[name_load_at]};
-    if (word_at != place + name_word_at) return std::nullopt;
+    if (literal_place(place + name_load_at, code[name_load_at]) != place + name_word_at) {
+        return std::nullopt;
+    }
     const std::optional<std::uint32_t> count = shifted_count(&code[name_count_at]);
     const std::uint8_t entry_size = code[name_entry_size_at];
     const std::optional<std::uint32_t> table =

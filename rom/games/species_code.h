@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -42,6 +43,17 @@ consteval MaskedBytes<L / 3> masked_bytes(const char (&text)[L]) {
         if (code.fixed[k]) code.bytes[k] = static_cast<std::uint8_t>(digit(high) * 16 + digit(low));
     }
     return code;
+}
+
+// What search_code looks for to find the code: its longest run of fixed bytes, with each copy
+// that matches whole handed to `take`.
+CodePattern masked_pattern(const MaskedCode& code,
+                           std::function<void(std::uint64_t, std::span<const std::uint8_t>)> take);
+
+// Where `ldr rd, [pc, #4 * imm8]` at `load` finds its word: the load's place + 4 rounded down to a
+// word, as the processor counts in Thumb code, plus the offset.
+constexpr std::uint64_t literal_place(std::uint64_t load, std::uint8_t imm8) {
+    return ((load + 4) & ~std::uint64_t{3}) + 4 * std::uint64_t{imm8};
 }
 
 // The function that copies a species' name, the same in every build we know.

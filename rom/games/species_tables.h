@@ -23,4 +23,20 @@ struct SpeciesTable {
     friend bool operator==(const SpeciesTable&, const SpeciesTable&) = default;
 };
 
+// The base-stats table: a 28-byte entry per species value.
+struct BaseStatsTable {
+    std::uint32_t offset = 0;  // in the file
+    std::uint16_t count = 0;   // species values 0 to count - 1
+
+    friend bool operator==(const BaseStatsTable&, const BaseStatsTable&) = default;
+};
+
+// The type chart: triples of attacking type, defending type and factor, ended by 0xFF.
+struct TypeChartTable {
+    std::uint32_t offset = 0;  // in the file
+    std::uint16_t size = 0;    // bytes up to its end byte and with it
+
+    friend bool operator==(const TypeChartTable&, const TypeChartTable&) = default;
+};
+
 }  // namespace kestrivo::rom

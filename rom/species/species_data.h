@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "rom/files/file.h"
+#include "rom/games/identity.h"
+#include "rom/result.h"
+
 namespace kestrivo::rom {
 
 // The games' type numbers that the rules name; a ROM's type names table says how it calls them.
@@ -50,12 +54,16 @@ struct SpeciesData {
     std::optional<std::vector<std::vector<std::uint16_t>>> evolutions;
     // By species value, decoded; none for an entry that does not decode.
     std::optional<std::vector<std::optional<std::string>>> names;
-    // By type number, decoded.
+    // By type number, decoded; an entry that does not decode is its number in digits.
     std::optional<std::vector<std::string>> type_names;
     // In the chart's order; the entries after the game's separator (Foresight) are left out.
     std::optional<std::vector<TypeEffect>> type_chart;
 
     friend bool operator==(const SpeciesData&, const SpeciesData&) = default;
 };
+
+// Reads what the ROM says of its species from the tables its identification found, with the names
+// that the identification read. A table not found, or no longer inside the file, is none.
+Result<SpeciesData> read_species_data(File& rom, const Identity& identity);
 
 }  // namespace kestrivo::rom
