@@ -7,121 +7,14 @@
 #include <span>
 #include <vector>
 
+#include "rom/species/slot_pools.h"
+#include "rom/species/species_lines.h"
 #include "rom/species/split_mix.h"
+#include "rom/species/type_chart.h"
 
 namespace kestrivo::rom {
 
 namespace {
-
-// The retail games' placeholders between Celebi and Treecko.
-constexpr std::uint16_t first_placeholder = 252;
-constexpr std::uint16_t last_placeholder = 276;
-constexpr unsigned legendary_total = 570;
-constexpr std::uint8_t super_effective = 20;
-constexpr std::size_t type_count = 256;
-// Evolutions are counted up to three steps: more is no line the rules name, and a hack's table
-// that loops stops there.
-constexpr unsigned counted_steps = 3;
-
-struct Candidate {
-    std::uint16_t species;
-    unsigned total;  // base stat total, 0 where the base stats are not known
-    std::uint8_t type;
-};
-
-// A slot's candidates, by species value, with how many have each base stat total or less.
-class Pool {
-  public:
-    explicit Pool(std::vector<Candidate> members) : members_(std::move(members)) {
-        unsigned top = 0;
-        for (const Candidate& c : members_) top = std::max(top, c.total);
-        at_most_.assign(top + 1, 0);
-        for (const Candidate& c : members_) ++at_most_[c.total];
-        for (std::size_t t = 1; t < at_most_.size(); ++t) at_most_[t] += at_most_[t - 1];
-    }
-
-    const std::vector<Candidate>& members() const { return members_; }
-
-    // How many members have a total from low to high.
-    std::size_t count(unsigned low, unsigned high) const {
-        if (at_most_.empty() || low >= at_most_.size() || low > high) return 0;
-        const std::size_t up_to = at_most_[std::min<std::size_t>(high, at_most_.size() - 1)];
-        return up_to - (low == 0 ? 0 : at_most_[low - 1]);
-    }
-
-  private:
-    std::vector<Candidate> members_;
-    std::vector<std::size_t> at_most_;
-};
-
-// Where each slot draws from: one pool for all three, or three with no species in two.
-struct Slots {
-    std::array<const Pool*, 3> pools{};
-    bool shared = false;
-};
-
-// Whether the slots after the filled ones, which hold species of these totals, can still be
-// filled: a species each, none twice, and with balance all in one window of totals from m to
-// 11m/10. A window need start only at a species' total, or, with slots filled, from 10/11 of
-// their highest total to their lowest: each try is a few counts, never a search through pairs.
-bool completes(const Slots& slots, std::span<const unsigned> filled, bool balanced) {
-    auto fits = [&](unsigned low, unsigned high) {
-        // The filled slots' species lie in the window, and in a shared pool.
-        if (slots.shared) return slots.pools[0]->count(low, high) >= 3;
-        for (std::size_t k = filled.size(); k < 3; ++k) {
-            if (slots.pools[k]->count(low, high) == 0) return false;
-        }
-        return true;
-    };
-    if (!balanced) return fits(0, UINT_MAX);
-    auto window_fits = [&](unsigned m) { return fits(m, m * 11 / 10); };
-    if (filled.empty()) {
-        for (std::size_t k = 0; k < (slots.shared ? 1 : 3); ++k) {
-            for (const Candidate& c : slots.pools[k]->members()) {
-                if (window_fits(c.total)) return true;
-            }
-        }
-        return false;
-    }
-    const auto [lowest, highest] = std::minmax_element(filled.begin(), filled.end());
-    // The window from m holds the filled totals where 10 × highest <= 11m and m <= lowest.
-    for (unsigned m = (10 * *highest + 10) / 11; m <= *lowest; ++m) {
-        if (window_fits(m)) return true;
-    }
-    return false;
-}
-
-// A type circle: circle[i] is super effective against circle[i + 1], the last against the first.
-using TypeCircle = std::array<std::uint8_t, 3>;
-
-class TypeChart {
-  public:
-    explicit TypeChart(const std::vector<TypeEffect>& chart) : strong_(type_count * type_count) {
-        for (const TypeEffect& e : chart) {
-            if (e.factor == super_effective) strong_[e.attacker * type_count + e.defender] = true;
-        }
-    }
-    bool strong(std::uint8_t attacker, std::uint8_t defender) const {
-        return strong_[attacker * type_count + defender];
-    }
-    bool circle(const TypeCircle& c) const {
-        return strong(c[0], c[1]) && strong(c[1], c[2]) && strong(c[2], c[0]);
-    }
-
-  private:
-    std::vector<bool> strong_;
-};
-
-// Water beats Fire beats Grass beats Water in the retail chart.
-constexpr TypeCircle retail_circle{type_water, type_fire, type_grass};
-
-// Fire, Water and Grass as the ROM's chart turns them, where it makes them a circle; otherwise,
-// and where the chart is not known, as the retail games do.
-TypeCircle fire_water_grass_circle(const std::optional<TypeChart>& chart) {
-    constexpr TypeCircle reversed{type_fire, type_water, type_grass};
-    if (chart && !chart->circle(retail_circle) && chart->circle(reversed)) return reversed;
-    return retail_circle;
-}
 
 // The circle's types by slot, the one at `first` in slot 0: the slot the rival answers a slot with
 // holds the type that beats it, the one before it in the circle.
@@ -135,61 +28,6 @@ std::array<std::uint8_t, 3> circle_in_slots(const TypeCircle& circle, unsigned f
         i = (i + 2) % 3;
     }
     return types;
-}
-
-// Whether an entry stands for no species: the ROM names it with question marks only or with an
-// empty name or, where its names are not known, it is one of the retail placeholders.
-bool is_placeholder(const SpeciesData& data, std::uint16_t species) {
-    if (!data.names) return species >= first_placeholder && species <= last_placeholder;
-    const std::optional<std::string>& name = (*data.names)[species];
-    return name && name->find_first_not_of('?') == std::string::npos;
-}
-
-// The species values that every table found has an entry for; none where no table of species
-// was found.
-std::optional<std::size_t> species_count(const SpeciesData& data) {
-    std::optional<std::size_t> count;
-    auto bound = [&](std::size_t size) { count = std::min(count.value_or(size), size); };
-    if (data.base_stats) bound(data.base_stats->size());
-    if (data.evolutions) bound(data.evolutions->size());
-    if (data.names) bound(data.names->size());
-    if (count) count = std::min<std::size_t>(*count, std::size_t{UINT16_MAX} + 1);
-    return count;
-}
-
-// What the evolution table says of each species; a target that is no species of the ROM is no
-// evolution.
-struct Lines {
-    std::vector<bool> evolved_into;
-    std::vector<unsigned> steps;  // the longest run of evolutions from it, up to counted_steps
-};
-
-Lines lines_of(const std::vector<std::vector<std::uint16_t>>& evolutions, std::size_t count) {
-    auto is_species = [&](std::uint16_t target) { return target != 0 && target < count; };
-    Lines lines{std::vector<bool>(count), std::vector<unsigned>(count)};
-    for (std::size_t s = 0; s < count; ++s) {
-        for (std::uint16_t target : evolutions[s]) {
-            if (is_species(target)) lines.evolved_into[target] = true;
-        }
-    }
-    auto steps = [&](auto& self, std::uint16_t species, unsigned left) -> unsigned {
-        unsigned most = 0;
-        if (left == 0) return 0;
-        for (std::uint16_t target : evolutions[species]) {
-            if (is_species(target)) most = std::max(most, 1 + self(self, target, left - 1));
-        }
-        return most;
-    };
-    for (std::size_t s = 0; s < count; ++s) {
-        lines.steps[s] = steps(steps, static_cast<std::uint16_t>(s), counted_steps);
-    }
-    return lines;
-}
-
-bool is_legendary(const BaseStats& stats, const Lines& lines, std::uint16_t species) {
-    return stats.egg_group1 == egg_group_undiscovered &&
-           stats.egg_group2 == egg_group_undiscovered && !lines.evolved_into[species] &&
-           lines.steps[species] == 0 && stats.total() >= legendary_total;
 }
 
 bool in_species_rule(SpeciesRule rule, const Lines& lines, std::uint16_t species) {
