@@ -82,7 +82,7 @@ Result<bool> holds_retail_stats(File& rom, std::uint32_t table, std::uint64_t fi
     const std::uint16_t first = retail_starter_stats.front().species;
     const std::uint16_t last = retail_starter_stats.back().species;
     std::vector<std::uint8_t> entries(
-        base_stats_size(static_cast<std::uint16_t>(last - first + 1)));
+        static_cast<std::size_t>(base_stats_size(static_cast<std::uint16_t>(last - first + 1))));
     const std::uint64_t at = table + base_stats_size(first);
     if (at + entries.size() > reachable_end(file_size)) return false;
     if (Status read = rom.read_at(at, entries); !read) return read.failure();
@@ -144,9 +144,10 @@ std::optional<std::uint32_t> type_chart_named_by(std::uint64_t place,
                                                  std::uint64_t file_size) {
     if (!type_chart_function.code().matches(code)) return std::nullopt;
     // Counted as the processor counts, so the literal lies at +122 or +124 by the code's place.
-    const std::uint64_t word_at =
+    const std::uint64_t literal =
         literal_place(place + type_chart_load_at, code[type_chart_load_at]) - place;
-    if (word_at + 4 > code.size()) return std::nullopt;
+    if (literal + 4 > code.size()) return std::nullopt;
+    const auto word_at = static_cast<std::size_t>(literal);
     return place_named_by(little_endian_word(&code[word_at]), file_size, 1);
 }
 
