@@ -258,9 +258,22 @@ TEST(DrawPools, WithoutNamesTheRetailPlaceholdersAreLeftOut) {
 
     std::set<std::uint16_t> named;
     for (std::uint16_t s = 250; s < 280; ++s) named.insert(s);
+    named.erase(256);  // no list position
     EXPECT_EQ(pool_of(data, rules), named);
     data.names.reset();
     EXPECT_EQ(pool_of(data, rules), (std::set<std::uint16_t>{250, 251, 277, 278, 279}));
+}
+
+// A starter slot holds only what the species lists can show: 256 has no list position, nor has
+// anything past 511, so a draw in the CLI or the page that the window could not show is never made.
+TEST(DrawPools, LeavesOutSpeciesNoListCanShow) {
+    constexpr std::uint8_t dark = 17;
+    std::vector<Entry> table(520, Entry{"NORMAL", 300, normal, normal});
+    for (std::size_t s : {255u, 256u, 257u, 511u, 512u, 519u}) {
+        table[s] = Entry{"DARK", 300, dark, dark};
+    }
+    const DrawRules rules{.types = TypeRule::same, .same_type = dark};
+    EXPECT_EQ(pool_of(data_of(table), rules), (std::set<std::uint16_t>{255, 257, 511}));
 }
 
 // Where exactly one triple fits, every seed finds it: a choice that left no way to complete the

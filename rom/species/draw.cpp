@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rom/species/slot_pools.h"
+#include "rom/species/slot_rule.h"
 #include "rom/species/species_lines.h"
 #include "rom/species/split_mix.h"
 #include "rom/species/type_chart.h"
@@ -168,6 +169,8 @@ std::variant<Starters, DrawRefusal> draw_starters(const SpeciesData& data, const
     for (std::size_t s = 1; s < count; ++s) {
         const auto species = static_cast<std::uint16_t>(s);
         if (is_placeholder(data, species)) continue;
+        // What the window's lists cannot show, no program draws: a seed draws the same everywhere.
+        if (!position_of_species(species)) continue;
         if (lines && !in_species_rule(rules.species, *lines, species)) continue;
         Candidate c{species, 0, 0};
         if (data.base_stats) {

@@ -13,7 +13,8 @@ namespace kestrivo::rom {
 
 // Which species may be drawn. Never value 0, nor a placeholder: an entry the ROM names with
 // question marks only or not at all (an empty name), or, where its names are not known, the
-// retail placeholders 252 to 276.
+// retail placeholders 252 to 276; nor a species without a place in the species lists (256, and
+// every value above 511), which the window could not show.
 enum class SpeciesRule {
     all,          // every species the ROM has
     first_forms,  // those that no species evolves into
