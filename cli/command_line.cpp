@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <tuple>
 #include <cstdio>
 #include <iostream>
 
@@ -30,9 +31,12 @@ namespace {
 // option needs its line in the list and its place in the synopsis, nothing more.
 constexpr std::string_view help_text =
     R"(Aufruf:
-  kestrivo-cli show [--json] ROM...
+  kestrivo-cli show [--json] [--random [REGELN] [--seed N]] ROM...
   kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]
                    [--opponent-level N] [--keep-rival]
+                   [--patch DATEI [--patch-format FORMAT]]
+  kestrivo-cli set ROM --random [REGELN] [--seed N] [--level N]
+                   [--opponent SPECIES] [--opponent-level N] [--keep-rival]
                    [--patch DATEI [--patch-format FORMAT]]
   kestrivo-cli picture ROM SPECIES -o DATEI
   kestrivo-cli --help | --version
@@ -53,6 +57,27 @@ Namen und Bildern der ROM.
   --opponent-level N
                    set: schreibt auch das Level des ersten Gegners (1 bis 100)
   --keep-rival     set: lässt die Teams des Rivalen, wie sie sind
+  --random         show, set: zieht die drei Starter zufällig aus den Pokémon der
+                   ROM, nach ihren Basiswerten, Typen und Entwicklungen; set
+                   schreibt sie statt der drei SPECIES und nennt sie mit dem
+                   Startwert, show zeigt sie nur
+  --forms ARTEN    show, set: welche Pokémon: all (alle), first (nur
+                   Grundformen), evolving (Grundformen, die sich entwickeln)
+                   oder three (Grundformen mit zwei Entwicklungen; ohne die
+                   Option)
+  --legendaries    show, set: auch legendäre Pokémon (ohne die Option keine)
+  --types TYPEN    show, set: any (beliebige Typen; ohne die Option),
+                   fire-water-grass (Feuer, Wasser, Pflanze), circle (ein
+                   Typenkreis, jeder Typ stark gegen den nächsten), different
+                   (drei verschiedene Typen) oder same (ein Typ für alle drei)
+  --type TYP       show, set: der eine Typ für alle drei, mit seinem Namen in
+                   der ROM oder seiner Zahl (0 bis 255); ohne ihn zieht --types
+                   same einen
+  --no-dual-types  show, set: keine Pokémon mit zwei Typen
+  --balanced       show, set: Basiswerte zusammen innerhalb von 10 %
+  --seed N         show, set: der Startwert (0 bis 4294967295); derselbe
+                   Startwert zieht mit denselben Regeln aus derselben ROM
+                   dieselben drei, überall; ohne ihn wird einer gezogen
   --patch DATEI    set: liest die ROM nur und schreibt einen Patch (.ips oder .bps);
                    - schreibt ihn auf die Standardausgabe
   --patch-format FORMAT
@@ -69,6 +94,10 @@ SPECIES ist ein Name (ohne Rücksicht auf Groß- und Kleinschreibung) oder eine 
 von 0 bis 65535. Die Namen kommen aus der ROM, wo sie ihre Namen-Tabelle hat, sonst
 aus der Liste; set und picture nehmen auch die Namen der Liste.
 
+REGELN sind --forms, --legendaries, --types, --type, --no-dual-types und
+--balanced. Der Rivale antwortet auf einen Typenkreis mit dem stärkeren Typ,
+wie im Original.
+
 Ein symbolischer Link als DATEI bleibt, was er ist: die Datei, auf die er zeigt,
 wird ersetzt oder neu angelegt. Ein Ordner, ein Gerät oder eine Pipe wird nicht
 ersetzt (Exit-Status 3). Eine Datei namens - heißt ./-.
@@ -76,10 +105,12 @@ ersetzt (Exit-Status 3). Eine Datei namens - heißt ./-.
 Exit-Status: 0 erledigt, 1 falscher Aufruf (ein unbekannter Befehl, eine unbekannte
 Option, nicht drei Pokémon, ein unbekannter Name, ein Level außerhalb von 1 bis 100,
 ein Patch ohne Format (.ips, .bps oder --patch-format), Stellen, die IPS nicht fassen
-kann), 2 eine Datei ist keine Game-Boy-Advance-ROM oder nicht lesbar, oder der ROM
-fehlt, was verlangt ist: die Starter-Tabelle (Feuerrot und Blattgrün: die Skripte
-der drei Pokébälle), das Level für --level oder der erste Kampf für --opponent und
---opponent-level (show: bei mindestens einer ROM; picture: kein Bild des Pokémon),
+kann, eine unbekannte Regel, ein unbekannter Typ, ein Startwert außerhalb von 0 bis
+4294967295), 2 eine Datei ist keine Game-Boy-Advance-ROM oder nicht lesbar, oder der
+ROM fehlt, was verlangt ist: die Starter-Tabelle (Feuerrot und Blattgrün: die Skripte
+der drei Pokébälle), das Level für --level, der erste Kampf für --opponent und
+--opponent-level, für --random drei Pokémon nach den Regeln oder eine Tabelle, die
+eine Regel braucht (show: bei mindestens einer ROM; picture: kein Bild des Pokémon),
 3 das Schreiben der ROM, des Patches oder des Bildes ist fehlgeschlagen, oder sein
 Ziel ist ein Ordner, ein Gerät oder eine Pipe.
 )";
@@ -102,6 +133,13 @@ std::string german_parse_error(const CLI::ParseError& error, const std::vector<s
             }
         }
         if (!args.empty() && args.back() == "--opponent") return "Nach --opponent fehlt das Pokémon.";
+        if (!args.empty() && args.back() == "--seed") return "Nach --seed fehlt die Zahl.";
+        if (!args.empty() && args.back() == "--type") return "Nach --type fehlt der Typ.";
+        for (const std::string_view option : {"--forms", "--types"}) {
+            if (!args.empty() && args.back() == option) {
+                return "Nach " + std::string(option) + " fehlt die Regel.";
+            }
+        }
         return "Eine Option hat einen Wert, den sie nicht nimmt, oder ihr fehlt einer.";
     }
     return "Der Aufruf ist ungültig.";
@@ -144,6 +182,29 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     CLI::Option* opponent_level_option =
         set->add_option("--opponent-level", opponent_level)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // The random starters: the same rules for show (a draw to look at) and set.
+    std::string forms;
+    std::string types;
+    std::string type;
+    std::string seed;
+    std::vector<CLI::Option*> forms_options;
+    std::vector<CLI::Option*> types_options;
+    std::vector<CLI::Option*> type_options;
+    std::vector<CLI::Option*> seed_options;
+    for (CLI::App* command : {show, set}) {
+        command->add_flag("--random", options.random);
+        command->add_flag("--legendaries", options.legendaries);
+        command->add_flag("--no-dual-types", options.no_dual_types);
+        command->add_flag("--balanced", options.balanced);
+        for (auto [name, text, given] :
+             {std::tuple{"--forms", &forms, &forms_options},
+              std::tuple{"--types", &types, &types_options},
+              std::tuple{"--type", &type, &type_options},
+              std::tuple{"--seed", &seed, &seed_options}}) {
+            given->push_back(command->add_option(name, *text)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeLast));
+        }
+    }
     CLI::App* picture = app.add_subcommand("picture");
     std::string output;
     CLI::Option* output_option = picture->add_option("-o,--output", output)
@@ -171,6 +232,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     if (opponent_option->count() > 0) options.opponent = opponent;
     if (opponent_level_option->count() > 0) options.opponent_level = opponent_level;
     if (output_option->count() > 0) options.output = output;
+    for (auto [given, text, field] :
+         {std::tuple{&forms_options, &forms, &options.forms},
+          std::tuple{&types_options, &types, &options.types},
+          std::tuple{&type_options, &type, &options.type},
+          std::tuple{&seed_options, &seed, &options.seed}}) {
+        for (const CLI::Option* option : *given) {
+            if (option->count() > 0) *field = *text;
+        }
+    }
     if (end_of_options != all.end()) {
         options.operands.insert(options.operands.end(), end_of_options + 1, all.end());
     }

@@ -29,6 +29,15 @@ struct Options {
     std::optional<std::string> opponent;        // the first battle's species
     std::optional<std::string> opponent_level;
     std::optional<std::string> output;  // picture: the PNG file, or "-"
+    // show and set: three starters drawn at random, by these rules and this seed
+    bool random = false;
+    std::optional<std::string> forms;
+    bool legendaries = false;
+    std::optional<std::string> types;
+    std::optional<std::string> type;
+    bool no_dual_types = false;
+    bool balanced = false;
+    std::optional<std::string> seed;
     std::string command;                // "show", "set", "picture" or empty
     std::vector<std::string> operands;
     std::vector<std::string> unknown;  // what no command and no option takes

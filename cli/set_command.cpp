@@ -3,9 +3,11 @@
 #include <array>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/random_starters.h"
 #include "cli/rom_names.h"
 #include "rom/edits/changes.h"
 #include "rom/edits/patch.h"
@@ -158,10 +160,12 @@ void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom
 // Identifies the ROM, takes the species by the names it goes by (the text at `opponent` the
 // first battle's), makes its changes and writes them, or the patch, all through one handle: the
 // ROM searched is the ROM written.
+// With a random request the species texts hold only the opponent's, and the three starters are
+// drawn from the ROM's species data.
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
                  const std::vector<std::string>& species_texts, std::size_t opponent,
-                 rom::StarterValues chosen, bool keep_rival, SpeciesNames& species,
-                 std::ostream& out, std::ostream& err) {
+                 const std::optional<RandomRequest>& random, rom::StarterValues chosen,
+                 bool keep_rival, SpeciesNames& species, std::ostream& out, std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
@@ -172,7 +176,16 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
     const std::optional<std::vector<std::uint16_t>> values =
         species_values(species_texts, opponent, names, err);
     if (!values) return usage_error;
-    std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
+    if (random) {
+        std::variant<rom::Starters, NoDraw> drawn = draw_from(*file, *identity, *random);
+        if (const auto* no = std::get_if<NoDraw>(&drawn)) {
+            complain_about(err, rom, no->message);
+            return no->status;
+        }
+        chosen.starters = std::get<rom::Starters>(drawn);
+    } else {
+        std::copy_n(values->begin(), rom::starter_count, chosen.starters.begin());
+    }
     if (opponent < values->size()) {
         chosen.opponent = (*values)[opponent];
         if (*chosen.opponent > rom::max_opponent_species) {
@@ -185,6 +198,8 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
         keep_rival ? rom::make_changes(*identity, chosen)
                    : rom::make_changes_with_rival(*file, *identity, chosen);
     if (!list) return report_rom_failure(err, rom, list.failure());
+    // The draw, so that the same seed can draw it again; said once it will be written.
+    if (random) complain_about(err, rom, drawn_text(chosen.starters, random->seed, names, err));
 
     if (patch) {
         const int status = write_patch(*file, rom, *patch, list->changes, out, err);
@@ -238,7 +253,13 @@ std::optional<PatchPlan> patch_plan(const Options& options, const std::filesyste
 
 int set_command(const Options& options, SpeciesNames& species, std::ostream& out,
                 std::ostream& err) {
-    if (options.operands.size() != 1 + rom::starter_count) {
+    std::optional<RandomRequest> random;
+    if (!random_request(options, random, err)) return usage_error;
+    if (random && options.operands.size() != 1) {
+        complain(err, "set --random braucht eine ROM und keine Pokémon: es zieht die drei selbst.");
+        return usage_error;
+    }
+    if (!random && options.operands.size() != 1 + rom::starter_count) {
         complain(err,
                  "set braucht eine ROM und genau drei Pokémon, in der Reihenfolge der Plätze.");
         return usage_error;
@@ -268,8 +289,8 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& out
             return usage_error;
         }
     }
-    return set_starters(rom, patch, names, opponent_at, chosen, options.keep_rival, species, out,
-                        err);
+    return set_starters(rom, patch, names, opponent_at, random, chosen, options.keep_rival, species,
+                        out, err);
 }
 
 }  // namespace kestrivo::cli

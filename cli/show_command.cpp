@@ -3,9 +3,11 @@
 #include <array>
 #include <nlohmann/json.hpp>
 #include <tuple>
+#include <variant>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/random_starters.h"
 #include "cli/rom_names.h"
 #include "rom/edits/changes.h"
 #include "rom/files/file.h"
@@ -77,6 +79,13 @@ struct RivalLine {
     std::optional<std::string> reason;
 };
 
+// Three starters drawn at random, or why none were.
+struct Draw {
+    std::uint32_t seed = 0;
+    std::optional<std::array<Named, rom::starter_count>> starters;
+    std::optional<NoDraw> refusal;
+};
+
 struct RomReport {
     std::filesystem::path path;
     std::optional<rom::Identity> identity;
@@ -84,6 +93,7 @@ struct RomReport {
     std::optional<unsigned> level;
     std::optional<Opponent> opponent;
     std::optional<std::vector<RivalLine>> rival;  // none where the trainers were not found
+    std::optional<Draw> draw;                      // with --random
     std::optional<std::string> error;
 };
 
@@ -91,8 +101,8 @@ struct RomReport {
 // belongs to one file even if another takes its place meanwhile.
 // With `both`, a species named from the ROM is also given its name in the species file.
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool both,
-                  std::ostream& err) {
-    RomReport report{path, {}, {}, {}, {}, {}, {}};
+                  const std::optional<RandomRequest>& random, std::ostream& err) {
+    RomReport report{path, {}, {}, {}, {}, {}, {}, {}};
     auto fail = [&](std::string_view reason) {
         report.error = reason;
         return report;
@@ -107,6 +117,8 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
     }
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
     if (!values) return fail(rom::german_reason(values.failure()));
+    std::optional<std::variant<rom::Starters, NoDraw>> drawn;
+    if (random) drawn = draw_from(*file, *identity, *random);
     // Read only: a failing close loses nothing.
     (void)file->close();
 
@@ -115,6 +127,18 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
         return Named{value, names.name(value, err),
                      both ? names.species_file_name(value, err) : std::nullopt};
     };
+    if (drawn) {
+        Draw& draw = report.draw.emplace();
+        draw.seed = random->seed;
+        if (const auto* starters = std::get_if<rom::Starters>(&*drawn)) {
+            draw.starters.emplace();
+            for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
+                (*draw.starters)[slot] = named((*starters)[slot]);
+            }
+        } else {
+            draw.refusal = std::get<NoDraw>(*drawn);
+        }
+    }
     std::array<Named, rom::starter_count> starters;
     for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
         starters[slot] = named(values->starters[slot]);
@@ -212,6 +236,17 @@ void print_block(const RomReport& report, std::ostream& out) {
             out << '\n';
         }
     }
+    if (report.draw) {
+        out << "Zufällig:  Startwert " << report.draw->seed << ": ";
+        if (report.draw->starters) {
+            const auto& starters = *report.draw->starters;
+            out << named_text(starters[0]) << ", " << named_text(starters[1]) << ", "
+                << named_text(starters[2]);
+        } else {
+            out << "keine; " << report.draw->refusal->message;
+        }
+        out << '\n';
+    }
 }
 
 nlohmann::ordered_json json_of(const Named& named) {
@@ -284,6 +319,20 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             object["rival"].push_back(entry);
         }
     }
+    if (report.draw) {
+        nlohmann::ordered_json draw;
+        draw["seed"] = report.draw->seed;
+        draw["starters"] = nullptr;
+        if (report.draw->starters) {
+            draw["starters"] = nlohmann::ordered_json::array();
+            for (const Named& starter : *report.draw->starters) {
+                draw["starters"].push_back(json_of(starter));
+            }
+        } else {
+            draw["refusal"] = report.draw->refusal->message;
+        }
+        object["random"] = draw;
+    }
     if (report.error) object["error"] = *report.error;
     return object;
 }
@@ -296,14 +345,21 @@ int show_command(const Options& options, SpeciesNames& species, std::ostream& ou
         complain(err, "show braucht mindestens eine ROM.");
         return usage_error;
     }
+    // One seed for every ROM of the command, drawn where none is given.
+    std::optional<RandomRequest> random;
+    if (!random_request(options, random, err)) return usage_error;
     int status = done;
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
     for (std::size_t k = 0; k < options.operands.size(); ++k) {
         const RomReport report =
-            examine(argument_path(options.operands[k]), species, options.json, err);
+            examine(argument_path(options.operands[k]), species, options.json, random, err);
         if (report.error) {
             complain_about(err, report.path, *report.error);
             status = rom_unusable;
+        }
+        if (report.draw && report.draw->refusal) {
+            complain_about(err, report.path, report.draw->refusal->message);
+            status = std::max(status, report.draw->refusal->status);
         }
         if (options.json) {
             all.push_back(json_of(report));

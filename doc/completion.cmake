@@ -2,7 +2,7 @@
 #       -P completion.cmake
 #
 # Writes the bash completion of kestrivo-cli with the commands and options that its --help lists
-# (help_text.cmake): an option whose text starts with "set:" belongs to that command alone, and
+# (help_text.cmake): an option whose text starts with "set:" (or "show, set:") belongs to those commands alone, and
 # one with a value's name after it (--level N) takes the next word as its value. The template's
 # @DEFINITIONS@ become these lists, as variables of its completion function.
 
@@ -28,13 +28,19 @@ foreach(k RANGE ${last})
     if(name MATCHES " [A-Z]")
         string(APPEND value_options " ${names}")
     endif()
-    set(owner "")
-    if(HELP_TEXT_${k} MATCHES "^([a-z]+):")
-        set(owner "${CMAKE_MATCH_1}")
+    # "show, set: ..." gives it to both commands.
+    set(owners "")
+    if(HELP_TEXT_${k} MATCHES "^([a-z]+(, [a-z]+)*):")
+        string(REPLACE ", " ";" owners "${CMAKE_MATCH_1}")
     endif()
-    if(DEFINED ${owner}_options)
-        string(APPEND ${owner}_options " ${names}")
-    else()
+    set(owned_by_command FALSE)
+    foreach(owner IN LISTS owners)
+        if(DEFINED ${owner}_options)
+            string(APPEND ${owner}_options " ${names}")
+            set(owned_by_command TRUE)
+        endif()
+    endforeach()
+    if(NOT owned_by_command)
         string(APPEND options " ${names}")
     endif()
 endforeach()

@@ -80,8 +80,11 @@ math(EXPR last "${HELP_ENTRIES} - 1")
 foreach(k RANGE ${last})
     roff_call("${HELP_NAME_${k}}" name)
     roff_line("${HELP_TEXT_${k}}" text)
-    # "set: ..." names the one command that takes the option.
-    string(REGEX REPLACE "^([a-z]+):" "\\\\fB\\1\\\\fR:" text "${text}")
+    # "set: ..." or "show, set: ..." names the commands that take the option.
+    if(text MATCHES "^([a-z]+(, [a-z]+)*):(.*)$")
+        string(REGEX REPLACE "([a-z]+)" "\\\\fB\\1\\\\fR" owners "${CMAKE_MATCH_1}")
+        set(text "${owners}:${CMAKE_MATCH_3}")
+    endif()
     if(HELP_NAME_${k} MATCHES "^-")
         string(APPEND OPTIONS ".TP\n${name}\n${text}\n")
     else()

@@ -22,9 +22,16 @@ cases=(
     "kestrivo-cli |picture set show"
     "kestrivo-cli s|set show"
     "kestrivo-cli --|--help --species --version"
-    "kestrivo-cli show --|--help --json --species --version"
-    "kestrivo-cli set ruby.gba --|--help --keep-rival --level --opponent --opponent-level --patch"\
-" --patch-format --species --version"
+    "kestrivo-cli show --|--balanced --forms --help --json --legendaries --no-dual-types --random"\
+" --seed --species --type --types --version"
+    "kestrivo-cli set ruby.gba --|--balanced --forms --help --keep-rival --legendaries --level"\
+" --no-dual-types --opponent --opponent-level --patch --patch-format --random --seed --species"\
+" --type --types --version"
+    "kestrivo-cli picture ruby.gba --|--help --output --species --version"
+    "kestrivo-cli set ruby.gba --random --forms |all evolving first three"
+    "kestrivo-cli show --random --types f|fire-water-grass"
+    "kestrivo-cli set ruby.gba --random --seed |"
+    "kestrivo-cli show --random --type FIRE |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli set ruby.gba --opp|--opponent --opponent-level"
     "kestrivo-cli show |SAPP.GBA emerald.agb roms ruby.gba"
     "kestrivo-cli show --json ruby.gba |SAPP.GBA emerald.agb roms ruby.gba"
