@@ -5,7 +5,9 @@
 #include <functional>
 #include <set>
 
+#include "rom/games/identity.h"
 #include "rom/species/split_mix.h"
+#include "test_support.h"
 
 namespace kestrivo::rom {
 namespace {
@@ -557,6 +559,65 @@ TEST(DrawSeeds, GiveTheseStartersEverywhere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         EXPECT_EQ(drawn(data, c.rules, c.seed, c.game), c.starters);
+    }
+}
+
+// The page's named.gba, read as the page reads it: web/tests/module_test.mjs expects the same
+// species for the same rules and seeds in the browser, so that both builds are held to one draw.
+TEST(DrawSeeds, ThePagesRomDrawsWhatThePageExpects) {
+    testing::TempDir folder;
+    const std::filesystem::path rom = folder / "named.gba";
+    testing::make_named_ruby(rom);
+    Result<File> file = File::open(rom, OpenMode::read_only);
+    ASSERT_TRUE(file.ok());
+    const Result<Identity> identity = identify(*file);
+    ASSERT_TRUE(identity.ok());
+    const Result<SpeciesData> data = read_species_data(*file, *identity);
+    ASSERT_TRUE(data.ok());
+
+    // The page's own rules as it starts: first forms of lines of three, no legendaries.
+    constexpr DrawRules page{.species = SpeciesRule::three_forms, .no_legendaries = true};
+    using Drawn = std::variant<Starters, std::string>;  // the species, or the refusal's message
+    struct Case {
+        DrawRules rules;
+        std::uint32_t seed;
+        Drawn drawn;
+    };
+    const Case cases[] = {
+        {page, 0, Starters{280, 277, 283}},
+        {page, 1, Starters{283, 280, 277}},
+        {{.species = SpeciesRule::three_forms, .types = TypeRule::fire_water_grass},
+         2,
+         Starters{280, 283, 277}},
+        {{}, 0xFFFFFFFF, Starters{225, 161, 64}},
+        {{.types = TypeRule::same, .same_type = grass}, 42, Starters{228, 336, 120}},
+        {{.species = SpeciesRule::evolving,
+          .types = TypeRule::different,
+          .no_dual_types = true,
+          .balanced = true},
+         7,
+         Starters{4, 283, 277}},
+        {{.no_legendaries = true, .types = TypeRule::circle, .balanced = true},
+         123,
+         Starters{226, 407, 336}},
+        {{.species = SpeciesRule::first_forms, .types = TypeRule::same, .no_dual_types = true},
+         2024,
+         Starters{283, 209, 7}},
+        {{.species = SpeciesRule::three_forms, .types = TypeRule::same},
+         0,
+         std::string(
+             "Unter den übrigen Arten gibt es keine drei, die die Regel „ein Typ für alle drei“ "
+             "erfüllen.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const auto outcome =
+            draw_starters(*data, c.rules, c.seed, *game_of(identity->header.game_code));
+        if (const auto* refusal = std::get_if<DrawRefusal>(&outcome)) {
+            EXPECT_EQ(Drawn(refusal->message), c.drawn);
+        } else {
+            EXPECT_EQ(Drawn(std::get<Starters>(outcome)), c.drawn);
+        }
     }
 }
 

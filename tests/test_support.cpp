@@ -204,6 +204,38 @@ std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
     return species_at;
 }
 
+void make_retail_rom(const std::filesystem::path& file, std::string_view title,
+                     std::string_view code, std::uint8_t version, const RetailBuild& build,
+                     bool searched, std::uint64_t size) {
+    make_rom(file, title, code, version, size);
+    place_retail_code(file, build);
+    poke(file, build.table, {0x15, 0x01, 0x18, 0x01, 0x1B, 0x01});
+    if (searched) {
+        std::vector<std::uint8_t> function(rom::evolution_function.begin(),
+                                           rom::evolution_function.end());
+        const std::uint32_t address = rom::cartridge_base + build.evolution_table;
+        for (int shift = 0; shift < 32; shift += 8) {
+            function.push_back(static_cast<std::uint8_t>(address >> shift));
+        }
+        poke(file, 0x50000, function);
+    }
+    (void)place_retail_rival(file, code, build.trainer_table, build.evolution_table, 0x300000);
+    // Ivysaur and Charmeleon are Bulbasaur's and Charmander's second forms.
+    place_evolution(file, build.evolution_table, bulbasaur, ivysaur);
+    place_evolution(file, build.evolution_table, charmander, charmeleon);
+}
+
+void make_named_ruby(const std::filesystem::path& file) {
+    make_retail_rom(file, "POKEMON RUBY", "AXVE", 0, ruby_1_0, false, 16 * 1024 * 1024);
+    // The retail starters' lines of three, which Ruby's rival does not reach: the draw's first
+    // forms of two evolutions.
+    place_evolution(file, ruby_1_0.evolution_table, grovyle, 279);
+    place_evolution(file, ruby_1_0.evolution_table, combusken, 282);
+    place_evolution(file, ruby_1_0.evolution_table, marshtomp, 285);
+    // Past the rival's parties.
+    place_species(file, ruby_1_0_species, 0x400000);
+}
+
 void place_function(const std::filesystem::path& file, std::uint64_t at,
                     std::span<const std::uint8_t> function, std::uint32_t table) {
     std::vector<std::uint8_t> code(function.begin(), function.end());

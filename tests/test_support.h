@@ -109,6 +109,19 @@ std::vector<std::uint64_t> place_retail_rival(const std::filesystem::path& file,
                                               std::uint64_t trainer_table,
                                               std::uint64_t evolution_table, std::uint64_t parties);
 
+// A ROM of the game as the page's tests open it: its code where `build` says, the retail starters
+// in its table, the rival's parties, and Bulbasaur and Charmander evolving once; where `searched`,
+// the evolution table is found through its function, as the search needs.
+void make_retail_rom(const std::filesystem::path& file, std::string_view title,
+                     std::string_view code, std::uint8_t version, const RetailBuild& build,
+                     bool searched, std::uint64_t size);
+
+// English Ruby 1.0 of 16 MiB as make_retail_rom makes it, with the retail starters' lines of three
+// and the species' names, pictures, base stats, type names and type chart of its own
+// (place_species): the page's named.gba, and the ROM whose draws the page's tests and rom_tests
+// both hold to the same species.
+void make_named_ruby(const std::filesystem::path& file);
+
 // A FireRed or LeafGreen build's places: its ball scripts and level script, its trainer and
 // evolution functions with the tables they name, and where the rival's parties go.
 struct KantoBuild {

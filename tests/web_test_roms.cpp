@@ -1,7 +1,8 @@
 // Writes the synthetic ROMs that the page's browser tests and benchmark open into a folder:
 //   ruby.gba          English Ruby 1.0, 16 MiB, confirmed at its known places, with the rival
 //   emerald.gba       English Emerald, 16 MiB, likewise
-//   named.gba         ruby.gba with the species' names and pictures of its own; with it
+//   named.gba         ruby.gba with the species' names, pictures, base stats and types of its
+//                     own, for the draw of random starters too; with it
 //   picture_N.rgba    the 64×64 RGBA picture that species N of named.gba must show
 //   sapphire.gba      German Sapphire, 32 MiB, its code moved: found by the search
 //   far.gba           German Emerald, 32 MiB, searched, its starter table past 16 MiB (no IPS)
@@ -16,9 +17,6 @@
 #include <filesystem>
 #include <string>
 
-#include "rom/games/evolutions.h"
-#include "rom/games/rival.h"
-#include "rom/games/starter_code.h"
 #include "test_support.h"
 
 namespace {
@@ -26,31 +24,6 @@ namespace {
 using namespace kestrivo;
 
 constexpr std::uint64_t mib = 1024 * 1024;
-
-// A ROM of the game with its code where `build` says, the retail starters in its table and the
-// rival's parties; where the build is not the known one, the evolution table is found through its
-// function, as the search needs.
-void write_rom(const std::filesystem::path& file, const char* title, const char* code,
-               std::uint8_t version, testing::RetailBuild build, bool searched,
-               std::uint64_t size) {
-    testing::make_rom(file, title, code, version, size);
-    testing::place_retail_code(file, build);
-    testing::poke(file, build.table, {0x15, 0x01, 0x18, 0x01, 0x1B, 0x01});
-    if (searched) {
-        std::vector<std::uint8_t> function(rom::evolution_function.begin(),
-                                           rom::evolution_function.end());
-        const std::uint32_t address = rom::cartridge_base + build.evolution_table;
-        for (int shift = 0; shift < 32; shift += 8) {
-            function.push_back(static_cast<std::uint8_t>(address >> shift));
-        }
-        testing::poke(file, 0x50000, function);
-    }
-    (void)testing::place_retail_rival(file, code, build.trainer_table, build.evolution_table,
-                                      0x300000);
-    // Ivysaur and Charmeleon are Bulbasaur's and Charmander's second forms.
-    testing::place_evolution(file, build.evolution_table, 1, 2);
-    testing::place_evolution(file, build.evolution_table, 4, 5);
-}
 
 // LeafGreen as a hack laid it out anew: its scripts, functions, tables and the rival's parties
 // away from any retail place, a ball's script and the level's across the search's block
@@ -75,22 +48,21 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    write_rom(folder / "ruby.gba", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0, false, 16 * mib);
-    write_rom(folder / "named.gba", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0, false, 16 * mib);
-    // Past the rival's parties.
-    testing::place_species(folder / "named.gba", testing::ruby_1_0_species, 0x400000);
+    testing::make_retail_rom(folder / "ruby.gba", "POKEMON RUBY", "AXVE", 0, testing::ruby_1_0,
+                             false, 16 * mib);
+    testing::make_named_ruby(folder / "named.gba");
     for (const int species : {1, 277, 280, 283, 411}) {
         const rom::Picture picture = testing::expected_picture(static_cast<std::uint8_t>(species));
         testing::write_bytes(folder / ("picture_" + std::to_string(species) + ".rgba"),
                              std::vector<std::uint8_t>(picture.rgba.begin(), picture.rgba.end()));
     }
-    write_rom(folder / "emerald.gba", "POKEMON EMER", "BPEE", 0, testing::emerald_1_0, false,
-              16 * mib);
-    write_rom(folder / "sapphire.gba", "POKEMON SAPP", "AXPD", 0, moved(testing::sapphire_1_2),
-              true, 32 * mib);
+    testing::make_retail_rom(folder / "emerald.gba", "POKEMON EMER", "BPEE", 0,
+                             testing::emerald_1_0, false, 16 * mib);
+    testing::make_retail_rom(folder / "sapphire.gba", "POKEMON SAPP", "AXPD", 0,
+                             moved(testing::sapphire_1_2), true, 32 * mib);
     testing::RetailBuild far = moved(testing::emerald_1_0);
     far.table = static_cast<std::uint32_t>(16 * mib + 0x1000);
-    write_rom(folder / "far.gba", "POKEMON EMER", "BPED", 0, far, true, 32 * mib);
+    testing::make_retail_rom(folder / "far.gba", "POKEMON EMER", "BPED", 0, far, true, 32 * mib);
     testing::make_kanto_rom(folder / "firered.gba");
     // Past the rival's parties.
     testing::place_species(folder / "firered.gba", testing::firered_1_0_species, 0x400000);

@@ -6,6 +6,8 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,9 +21,12 @@
 #include "rom/games/games.h"
 #include "rom/games/header.h"
 #include "rom/games/identity.h"
+#include "rom/games/species_data_code.h"
 #include "rom/games/starter_table.h"
+#include "rom/species/draw.h"
 #include "rom/species/pictures.h"
 #include "rom/species/slot_rule.h"
+#include "rom/species/species_data.h"
 #include "rom/species/species_file.h"
 #include "rom/text/names.h"
 #include "web/species_data.h"
@@ -40,10 +45,11 @@ const std::string species_name = "pokemon.ini";
 // The cartridge bus maps 32 MiB: no Game Boy Advance ROM is larger.
 constexpr std::size_t largest_rom = 32 * 1024 * 1024;
 
-// What the page shows of the open ROM, and what a save starts from.
+// What the page shows of the open ROM, and what a save and a draw start from.
 struct Opened {
     rom::Identity identity;
     rom::StarterValues values;
+    rom::Result<rom::SpeciesData> species_data;
 };
 std::optional<Opened> opened;
 
@@ -180,6 +186,17 @@ val species_list() {
     return species_entries(rom::read_species_list(species_name).names);
 }
 
+// The names of the types by their numbers, for the draw's choice of one type: the ROM's own, or
+// where its table was not found the numbers, as a refusal names them.
+val type_names(const rom::Result<rom::SpeciesData>& data) {
+    val out = val::array();
+    for (std::size_t type = 0; type < rom::type_count; ++type) {
+        const bool named = data && data->type_names && type < data->type_names->size();
+        out.call<void>("push", named ? (*data->type_names)[type] : std::to_string(type));
+    }
+    return out;
+}
+
 // Identifies the ROM in the buffer and reads what it holds: the title and language also for a
 // ROM whose starters cannot be changed, which then comes with its message. Only a ROM that opens
 // replaces the one open; after any message that one stays open as it was.
@@ -201,6 +218,9 @@ val open_rom() {
     }
     const rom::Result<rom::StarterValues> values = rom::read_values(*file, identity->places);
     if (!values) return failure(values.failure());
+    // Read once here for every draw: a ROM whose tables cannot be read still opens, and only a
+    // draw says why not.
+    rom::Result<rom::SpeciesData> species_data = rom::read_species_data(*file, *identity);
     (void)file->close();  // read only: a failing close loses nothing
 
     val starters = val::array();
@@ -221,9 +241,10 @@ val open_rom() {
     // The ROM's own names where its name table was found, else the species file's.
     answer.set("species",
                identity->names ? species_entries(identity->names->list()) : species_list());
+    answer.set("typeNames", type_names(species_data));
     // Swapped, not moved: the next file chosen reuses the room, unfilled where it fits.
     std::swap(files().bytes(rom_name), files().bytes(chosen_name));
-    opened = Opened{*identity, *values};
+    opened = Opened{*identity, *values, std::move(species_data)};
     return answer;
 }
 
@@ -320,6 +341,89 @@ val save(val choice, std::string format) {
     return answer;
 }
 
+template <class Rule, std::size_t n>
+std::optional<Rule> rule_named(const std::array<std::pair<std::string_view, Rule>, n>& names,
+                               const std::string& name) {
+    for (const auto& [text, rule] : names) {
+        if (text == name) return rule;
+    }
+    return std::nullopt;
+}
+
+// The rules as the page's controls give them: `species` and `types` by the names of
+// rom::SpeciesRule and rom::TypeRule, `sameType` a type number or null, the rest booleans.
+std::optional<rom::DrawRules> draw_rules(const val& given) {
+    static constexpr std::array species{
+        std::pair{std::string_view("all"), rom::SpeciesRule::all},
+        std::pair{std::string_view("first_forms"), rom::SpeciesRule::first_forms},
+        std::pair{std::string_view("evolving"), rom::SpeciesRule::evolving},
+        std::pair{std::string_view("three_forms"), rom::SpeciesRule::three_forms},
+    };
+    static constexpr std::array types{
+        std::pair{std::string_view("any"), rom::TypeRule::any},
+        std::pair{std::string_view("fire_water_grass"), rom::TypeRule::fire_water_grass},
+        std::pair{std::string_view("circle"), rom::TypeRule::circle},
+        std::pair{std::string_view("different"), rom::TypeRule::different},
+        std::pair{std::string_view("same"), rom::TypeRule::same},
+    };
+    rom::DrawRules rules;
+    const std::optional<rom::SpeciesRule> which =
+        rule_named(species, given["species"].as<std::string>());
+    const std::optional<rom::TypeRule> typed = rule_named(types, given["types"].as<std::string>());
+    if (!which || !typed) return std::nullopt;
+    rules.species = *which;
+    rules.types = *typed;
+    if (!given["sameType"].isNull()) {
+        const auto type = given["sameType"].as<double>();
+        if (!(type >= 0 && type <= UINT8_MAX)) return std::nullopt;
+        rules.same_type = static_cast<std::uint8_t>(type);
+    }
+    rules.no_legendaries = given["noLegendaries"].as<bool>();
+    rules.no_dual_types = given["noDualTypes"].as<bool>();
+    rules.balanced = given["balanced"].as<bool>();
+    return rules;
+}
+
+// The seed as typed, blanks around it allowed; none for an empty field.
+std::optional<std::optional<std::uint32_t>> parse_seed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::optional<std::uint32_t>();
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::uint32_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return std::optional(seed);
+}
+
+// Draws three starters from the open ROM's species: `rules` as draw_rules takes them, `seed` the
+// text of the page's field, empty for a new one. Gives `starters`, three species values in slot
+// order, and `seed`, the one used, so that the same draw can be made again.
+val draw(val given, std::string seed_text) {
+    if (!opened) return failure("Es ist keine ROM geöffnet.");
+    if (!opened->species_data) return failure(opened->species_data.failure());
+    const std::optional<rom::DrawRules> rules = draw_rules(given);
+    if (!rules) return failure("Diese Regeln kennt Kestrivo nicht.");
+    const std::optional<std::optional<std::uint32_t>> typed = parse_seed(seed_text);
+    if (!typed) return failure("Der Startwert muss eine ganze Zahl von 0 bis 4294967295 sein.");
+    const std::uint32_t seed = *typed ? **typed : rom::random_seed();
+    const rom::Game* game = rom::game_of(opened->identity.header.game_code);
+    // A hack may give the game a code of its own: the rival's answers are then not known.
+    if (!game) return failure("Das Spiel dieser ROM ist an seinem Code nicht zu erkennen.");
+    const std::variant<rom::Starters, rom::DrawRefusal> drawn =
+        rom::draw_starters(*opened->species_data, *rules, seed, *game);
+    if (const auto* refusal = std::get_if<rom::DrawRefusal>(&drawn)) {
+        return failure(refusal->message);
+    }
+    val starters = val::array();
+    for (std::uint16_t species : std::get<rom::Starters>(drawn)) {
+        starters.call<void>("push", species);
+    }
+    val answer = val::object();
+    answer.set("starters", starters);
+    answer.set("seed", seed);
+    return answer;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(kestrivo) {
@@ -328,6 +432,7 @@ EMSCRIPTEN_BINDINGS(kestrivo) {
     emscripten::function("openRom", &open_rom);
     emscripten::function("speciesList", &species_list);
     emscripten::function("picture", &picture);
+    emscripten::function("draw", &draw);
     emscripten::function("save", &save);
 }
 

@@ -13,7 +13,18 @@
   const rival = $("rival");
   const rivalDetails = $("rivalDetails");
   const rivalList = $("rivalList");
-  const controls = [...starters, level, opponent, opponentLevel, rival];
+  const randomSpecies = $("randomSpecies");
+  const noLegendaries = $("noLegendaries");
+  const randomTypes = $("randomTypes");
+  const sameType = $("sameType");
+  const noDualTypes = $("noDualTypes");
+  const balanced = $("balanced");
+  const seed = $("seed");
+  const drawButton = $("draw");
+  // The rules of a draw; the choice of one type is enabled only where its rule is chosen.
+  const drawControls = [randomSpecies, noLegendaries, randomTypes, noDualTypes, balanced, seed,
+                        drawButton];
+  const controls = [...starters, level, opponent, opponentLevel, rival, ...drawControls, sameType];
   const pictures = [$("picture1"), $("picture2"), $("picture3")];
   const opponentPicture = $("opponentPicture");
   const noFirstBattle = $("noFirstBattle");
@@ -96,6 +107,48 @@
     rivalDetails.hidden = lines.length === 0;
   }
 
+  // The choice of one type: "Zufällig", then the ROM's types by their numbers. A type chosen
+  // stays chosen from one ROM to the next where the new one has it too.
+  function fillTypes(typeNames) {
+    const before = sameType.value;
+    const options = [new Option("Zufällig", "")];
+    typeNames.forEach((name, type) => options.push(new Option(name, String(type))));
+    sameType.replaceChildren(...options);
+    sameType.value = before;
+    if (sameType.selectedIndex < 0) sameType.selectedIndex = 0;
+  }
+
+  function enableSameType() {
+    sameType.disabled = !shown || randomTypes.value !== "same";
+  }
+
+  function drawRules() {
+    return {
+      species: randomSpecies.value,
+      noLegendaries: noLegendaries.checked,
+      types: randomTypes.value,
+      sameType: randomTypes.value === "same" && sameType.value !== "" ? Number(sameType.value)
+                                                                       : null,
+      noDualTypes: noDualTypes.checked,
+      balanced: balanced.checked,
+    };
+  }
+
+  // Fills the lists with the species drawn as if the user had chosen them, and shows the seed
+  // used, so that the same draw can be made again. A refusal changes nothing.
+  function drawStarters() {
+    if (!shown) return;
+    const answer = kestrivo.draw(drawRules(), seed.value);
+    if (answer.message !== undefined) return say(answer.message, true);
+    seed.value = String(answer.seed);
+    starters.forEach((list, slot) => {
+      select(list, answer.starters[slot]);
+      list.dispatchEvent(new Event("change"));
+    });
+    say("Zufällige Starter mit Startwert " + answer.seed + ": " +
+        answer.starters.map(nameOf).join(", ") + ".");
+  }
+
   function clearRom() {
     shown = null;
     $("title").textContent = "Keins";
@@ -159,6 +212,10 @@
     // The user's choice stays checked or not from one ROM to the next.
     rival.disabled = !rom.rivalFollows;
     showRival(rom.rival);
+    // The rules chosen stay from one ROM to the next, as the rival's box does.
+    fillTypes(rom.typeNames);
+    for (const control of drawControls) control.disabled = false;
+    enableSameType();
     showPictures();
     say("");
   }
@@ -253,6 +310,8 @@
   starters.forEach((list, slot) =>
                    list.addEventListener("change", () => showPicture(pictures[slot], list)));
   opponent.addEventListener("change", () => showPicture(opponentPicture, opponent));
+  randomTypes.addEventListener("change", enableSameType);
+  drawButton.addEventListener("click", drawStarters);
   $("saveRom").addEventListener("click", () => save("rom"));
   $("saveIps").addEventListener("click", () => save("ips"));
   $("saveBps").addEventListener("click", () => save("bps"));

@@ -21,10 +21,17 @@ function open(name) {
   return kestrivo.openRom();
 }
 
-// Nothing opened yet, nothing to save.
+// The rules as the page starts with them, and none at all.
+const pageRules = {species: "three_forms", noLegendaries: true, types: "any", sameType: null,
+                   noDualTypes: false, balanced: false};
+const noRules = {...pageRules, species: "all", noLegendaries: false};
+
+// Nothing opened yet, nothing to save or draw from.
 assert.equal(kestrivo.save({starters: [1, 4, 7], level: null, opponent: null, opponentLevel: null,
                             rival: true}, "rom").message,
              "Es ist keine ROM geöffnet.");
+
+assert.equal(kestrivo.draw(pageRules, "").message, "Es ist keine ROM geöffnet.");
 
 const species = kestrivo.speciesList();
 assert.equal(species[0].name, "??????????");
@@ -52,7 +59,56 @@ assert.deepEqual(named.species[256], {name: "SPECIES257", value: 257});
 assert.deepEqual(Array.from(kestrivo.picture(277).rgba),
                  Array.from(readFileSync(join(roms, "picture_277.rgba"))));
 for (const value of [0, 2, 412, 65535, -1]) assert.equal(kestrivo.picture(value), null, value);
+
+// Random starters from named.gba's species: for the same rules and seed the species that
+// rom_tests draws from the same ROM (DrawSeeds.ThePagesRomDrawsWhatThePageExpects), or the same
+// refusal.
+assert.deepEqual(named.typeNames, ["NORMAL", "FIGHT", "FLYING", "POISON", "GROUND", "ROCK", "BUG",
+                                   "GHOST", "STEEL", "???", "FIRE", "WATER", "GRASS", "ELECTR",
+                                   "PSYCHC", "ICE", "DRAGON", "DARK"]);
+const draws = [
+  [pageRules, "0", [280, 277, 283]],
+  [pageRules, "1", [283, 280, 277]],
+  [{...pageRules, noLegendaries: false, types: "fire_water_grass"}, "2", [280, 283, 277]],
+  [noRules, "4294967295", [225, 161, 64]],
+  [{...noRules, types: "same", sameType: 12}, "42", [228, 336, 120]],
+  [{...noRules, species: "evolving", types: "different", noDualTypes: true, balanced: true}, "7",
+   [4, 283, 277]],
+  [{...noRules, noLegendaries: true, types: "circle", balanced: true}, "123", [226, 407, 336]],
+  [{...noRules, species: "first_forms", types: "same", noDualTypes: true}, "2024", [283, 209, 7]],
+  [{...pageRules, noLegendaries: false, types: "same"}, "0",
+   "Unter den übrigen Arten gibt es keine drei, die die Regel „ein Typ für alle drei“ erfüllen."],
+];
+for (const [rules, seed, expected] of draws) {
+  const answer = kestrivo.draw(rules, seed);
+  const what = `${JSON.stringify(rules)}, seed ${seed}`;
+  if (typeof expected === "string") {
+    assert.deepEqual(answer, {message: expected}, what);
+  } else {
+    assert.deepEqual(answer, {starters: expected, seed: Number(seed)}, what);
+  }
+}
+// Blanks around the seed are left out; an empty field draws a new seed, which draws the same
+// again; anything but a whole number from 0 to 2^32 - 1 is refused.
+assert.deepEqual(kestrivo.draw(pageRules, " 1 "), kestrivo.draw(pageRules, "1"));
+const fresh = kestrivo.draw(noRules, "");
+assert.ok(Number.isInteger(fresh.seed) && fresh.seed >= 0 && fresh.seed <= 4294967295, fresh.seed);
+assert.deepEqual(kestrivo.draw(noRules, String(fresh.seed)), fresh);
+for (const seed of ["-1", "4294967296", "1.5", "1e3", "0x10", "zwei", "1 2"]) {
+  assert.deepEqual(kestrivo.draw(pageRules, seed),
+                   {message: "Der Startwert muss eine ganze Zahl von 0 bis 4294967295 sein."},
+                   seed);
+}
+assert.deepEqual(kestrivo.draw({...pageRules, types: "fire"}, "1"),
+                 {message: "Diese Regeln kennt Kestrivo nicht."});
 open("ruby.gba");
+// A ROM whose base stats and type names were not found: its types by number, and a rule that
+// needs them refused with its reason.
+assert.deepEqual(kestrivo.draw(pageRules, "1"), {
+  message: "Die Regel „keine legendären Pokémon“ braucht die Tabelle der Basiswerte, die in " +
+           "dieser ROM nicht gefunden wurde.",
+});
+assert.deepEqual(ruby.typeNames, Array.from({length: 18}, (_, type) => String(type)));
 
 const choices = [
   {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},

@@ -222,6 +222,85 @@ for (const game of games) {
   await page.close();
 }
 
+// Random starters, in the folded part under the lists, disabled until a ROM is open: the rules
+// and seed set through their labels draw what the module test and rom_tests expect of named.gba,
+// filling the lists and pictures as a choice by hand does, and the seed stays shown; nothing is
+// downloaded before a save, which then writes that choice. A refused rule set shows its message
+// and leaves the lists and the seed as they were; an empty seed is drawn and shown.
+{
+  const page = await freshPage();
+  const controls = ui(page);
+  const expected = (species) => Array.from(readFileSync(join(roms, `picture_${species}.rgba`)));
+  let downloads = 0;
+  page.on("download", () => ++downloads);
+  const random = {
+    species: page.getByRole("combobox", {name: "Arten:"}),
+    noLegendaries: page.getByRole("checkbox", {name: "Keine legendären Pokémon"}),
+    types: page.getByRole("combobox", {name: "Typen:"}),
+    type: page.getByRole("combobox", {name: "Typ:", exact: true}),
+    noDualTypes: page.getByRole("checkbox", {name: "Keine Doppeltypen"}),
+    balanced: page.getByRole("checkbox", {name: "Ausgeglichen: Basiswerte innerhalb von 10 %"}),
+    seed: page.getByRole("textbox", {name: "Startwert:"}),
+    draw: page.getByRole("button", {name: "Zufällige Starter", exact: true}),
+  };
+  await page.locator("#randomSummary").click();
+  assert.equal(await random.draw.isDisabled(), true, "a draw without a ROM");
+  await openRom(page, "named.gba");
+  // As the page starts: lines of three, no legendaries, any types.
+  assert.deepEqual([await random.species.locator("option:checked").textContent(),
+                    await random.noLegendaries.isChecked(),
+                    await random.types.locator("option:checked").textContent(),
+                    await random.type.isDisabled(), await random.noDualTypes.isChecked(),
+                    await random.balanced.isChecked(), await random.seed.inputValue()],
+                   ["Grundformen mit zwei Entwicklungen", true, "Beliebige Typen", true, false,
+                    false, ""]);
+  await random.noLegendaries.setChecked(false);
+  await random.types.selectOption({label: "Feuer, Wasser, Pflanze"});
+  await random.seed.fill("2");
+  await random.draw.click();
+  const drawn = [280, 283, 277];
+  const shownStarters = async () => Promise.all(controls.starters.map((list) => list.inputValue()));
+  assert.deepEqual(await shownStarters(), drawn.map(String));
+  assert.deepEqual(await controls.starters[0].locator("option:checked").textContent(),
+                   `SPECIES${drawn[0]}`);
+  for (let slot = 0; slot < 3; ++slot) {
+    assert.deepEqual(await shownPicture(page, `picture${slot + 1}`), expected(drawn[slot]));
+  }
+  assert.equal(await random.seed.inputValue(), "2");
+  assert.equal(await controls.message.textContent(),
+               `Zufällige Starter mit Startwert 2: ${drawn.map((s) => `SPECIES${s}`).join(", ")}.`);
+  assert.equal(downloads, 0, "a download before a save");
+  const saved = await download(page, controls.save.rom);
+  const choice = {starters: drawn, level: null, opponent: null, opponentLevel: null, rival: true};
+  assert.ok(sameBytes(saved.bytes, cliWrites(cli, join(roms, "named.gba"), choice, "rom")));
+
+  await random.types.selectOption({label: "Ein Typ für alle drei"});
+  assert.equal(await random.type.isEnabled(), true);
+  await random.type.selectOption({label: "GRASS"});
+  await random.seed.fill("3");
+  await random.draw.click();
+  assert.equal(await controls.message.textContent(),
+               "Unter den übrigen Arten gibt es keine drei, die die Regel „alle drei vom Typ " +
+                   "GRASS“ erfüllen.");
+  assert.equal(await controls.message.getAttribute("role"), "alert");
+  assert.deepEqual(await shownStarters(), drawn.map(String));
+  assert.equal(await random.seed.inputValue(), "3");
+
+  await random.types.selectOption({label: "Beliebige Typen"});
+  assert.equal(await random.type.isDisabled(), true);
+  await random.seed.fill("");
+  await random.draw.click();
+  const seed = await random.seed.inputValue();
+  assert.match(seed, /^\d+$/);
+  assert.ok(Number(seed) <= 4294967295, seed);
+  assert.ok((await controls.message.textContent())
+                .startsWith(`Zufällige Starter mit Startwert ${seed}: `));
+  const shot = await page.screenshot({fullPage: true});
+  writeFileSync(join(out, "page_random_starters.png"), shot);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
 // The keyboard alone: in the first list a species further down, Tab through the controls in
 // their order to the button, Enter.
 {
@@ -230,12 +309,12 @@ for (const game of games) {
   await ui(page).starters[0].focus();
   await page.keyboard.press("ArrowDown");
   const order = [];
-  for (let k = 0; k < 8; ++k) {
+  for (let k = 0; k < 9; ++k) {
     await page.keyboard.press("Tab");
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  assert.deepEqual(order, ["starter2", "starter3", "level", "opponent", "opponentLevel", "rival",
-                           "rivalSummary", "saveRom"]);
+  assert.deepEqual(order, ["starter2", "starter3", "randomSummary", "level", "opponent",
+                           "opponentLevel", "rival", "rivalSummary", "saveRom"]);
   const [file] = await Promise.all([page.waitForEvent("download"), page.keyboard.press("Enter")]);
   const choice = {starters: [278, 280, 283], level: null, opponent: null, opponentLevel: null,
                   rival: true};
