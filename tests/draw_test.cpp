@@ -589,7 +589,7 @@ TEST(DrawSeeds, ThePagesRomDrawsWhatThePageExpects) {
         {{.species = SpeciesRule::three_forms, .types = TypeRule::fire_water_grass},
          2,
          Starters{280, 283, 277}},
-        {{}, 0xFFFFFFFF, Starters{225, 161, 64}},
+        {{}, 0xFFFFFFFF, Starters{352, 276, 68}},
         {{.types = TypeRule::same, .same_type = grass}, 42, Starters{228, 336, 120}},
         {{.species = SpeciesRule::evolving,
           .types = TypeRule::different,

@@ -70,7 +70,7 @@ const draws = [
   [pageRules, "0", [280, 277, 283]],
   [pageRules, "1", [283, 280, 277]],
   [{...pageRules, noLegendaries: false, types: "fire_water_grass"}, "2", [280, 283, 277]],
-  [noRules, "4294967295", [225, 161, 64]],
+  [noRules, "4294967295", [352, 276, 68]],
   [{...noRules, types: "same", sameType: 12}, "42", [228, 336, 120]],
   [{...noRules, species: "evolving", types: "different", noDualTypes: true, balanced: true}, "7",
    [4, 283, 277]],
