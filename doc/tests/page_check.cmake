@@ -1,7 +1,7 @@
 # cmake -DPROGRAM=<program> -DPAGE=<its page, uncompressed> -P page_check.cmake
 #
 # The manual page as man shows it: without a warning from groff, from man as lintian runs it, with
-# its sections, and naming every option that the program's --help names.
+# its sections, and naming every option that the program's --help names, with its text.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -28,6 +28,15 @@ foreach(option IN LISTS options)
     string(REGEX REPLACE "^[ ,]" "" option "${option}")
     if(NOT shown MATCHES "[^-a-z]${option}[^-a-z]")
         message(SEND_ERROR "The page of ${PROGRAM} does not name ${option}.")
+    endif()
+endforeach()
+# The text of an option that names its commands ("show, set: zieht ...") is there after them.
+string(REGEX MATCHALL "  [a-z]+(, [a-z]+)*: [^ \n]+ [^ \n]+" owned "${help}")
+foreach(text IN LISTS owned)
+    string(STRIP "${text}" text)
+    string(FIND "${shown}" "${text}" at)
+    if(at EQUAL -1)
+        message(SEND_ERROR "The page of ${PROGRAM} does not say \"${text}\".")
     endif()
 endforeach()
 foreach(section ÜBERSICHT BESCHREIBUNG OPTIONEN "DIE LISTE DER NAMEN" EXIT-STATUS BEISPIELE
