@@ -1,6 +1,7 @@
 #include "gui/controls.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
@@ -91,6 +92,8 @@ QWidget* make_control(const ControlRow& row, QWidget* parent) {
             return new QLineEdit(QString::fromUtf8(row.text), parent);
         case Kind::button:
             return new QPushButton(QString::fromUtf8(row.text), parent);
+        case Kind::check_box:
+            return new QCheckBox(QString::fromUtf8(row.text), parent);
     }
     return nullptr;
 }

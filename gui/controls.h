@@ -14,7 +14,7 @@ class QWidget;
 namespace kestrivo::windows {
 
 // An image shows a picture of the program's own; a picture box one that the code gives it.
-enum class Kind { label, image, picture, frame, list_box, combo_box, text_box, button };
+enum class Kind { label, image, picture, frame, list_box, combo_box, text_box, button, check_box };
 
 enum class Start { shown, hidden, disabled };
 

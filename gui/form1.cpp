@@ -86,6 +86,7 @@ void Form1::connect_handlers() {
             [this](int position) { show_picture(opponent_place, position); });
     connect(ui_.load_rom, &QAction::triggered, this, &Form1::load_rom_click);
     connect(ui_.save_rom, &QAction::triggered, this, &Form1::save_rom_click);
+    connect(ui_.random_starters, &QAction::triggered, this, &Form1::random_starters_click);
     connect(ui_.close1, &QAction::triggered, this, &QWidget::close);
     connect(ui_.learn, &QAction::triggered, this, [] { show_form2(); });
     connect(ui_.info, &QAction::triggered, this, [] { show_form3(); });

@@ -13,10 +13,13 @@
 #include "gui/form1_layout.h"
 #include "gui/warning_box.h"
 #include "rom/games/identity.h"
+#include "rom/species/species_data.h"
 
 class QTimer;
 
 namespace kestrivo::windows {
+
+class RandomStartersDialog;
 
 // What the main window uses beyond its own controls. Left empty, each takes the program's own:
 // the window's open-file dialog, message boxes, and pokemon.ini beside the executable.
@@ -27,7 +30,7 @@ struct Form1Outside {
 };
 
 // The main window: the ROM's title and language, the three starter slots, the open and save
-// commands and the rotating logo. The state of an edit lives in its controls.
+// commands, the random starters and the rotating logo. The state of an edit lives in its controls.
 class Form1 final : public QMainWindow {
     Q_OBJECT
 
@@ -76,6 +79,8 @@ class Form1 final : public QMainWindow {
     void save_rom_click();
     void saved(const QString& path);
     void refuse_save(const QString& reason);
+    void random_starters_click();
+    void draw_random_starters();
 
     std::array<QLineEdit*, 6> starter_fields() const;
 
@@ -99,6 +104,10 @@ class Form1 final : public QMainWindow {
     std::optional<QString> shown_level_;
     int shown_opponent_ = -1;
     std::optional<QString> shown_opponent_level_;
+    // What the ROM shown says of its species, read when the random starters first need it.
+    std::optional<rom::SpeciesData> species_data_;
+    // Made at its first opening and kept, with the rules and seed chosen last.
+    RandomStartersDialog* random_starters_ = nullptr;
 };
 
 }  // namespace kestrivo::windows

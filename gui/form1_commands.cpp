@@ -1,16 +1,22 @@
-// The open and save commands of the File menu.
+// The commands of the File menu: open, save and the random starters.
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
+#include <variant>
 
 #include "gui/form1.h"
 #include "gui/list_box.h"
+#include "gui/random_starters_dialog.h"
 #include "gui/starter_texts.h"
 #include "rom/files/file.h"
+#include "rom/games/games.h"
 #include "rom/games/header.h"
 #include "rom/games/identity.h"
+#include "rom/games/species_data_code.h"
+#include "rom/species/draw.h"
+#include "rom/species/slot_rule.h"
 #include "rom/species/species_file.h"
 
 namespace kestrivo::windows {
@@ -24,6 +30,12 @@ const QString open_again = QStringLiteral("Bitte die ROM neu öffnen.");
 const QString other_rom = QStringLiteral(
     "Die zuletzt gewählte Datei wurde nicht geladen; die angezeigten Starter gehören zu einer "
     "anderen Datei.");
+const QString random_title = QStringLiteral("Zufällige Starter");
+const QString no_seed = QStringLiteral(
+    "Der Startwert ist eine Zahl von 0 bis 4294967295. Bleibt das Feld leer, wird ein neuer "
+    "gezogen.");
+const QString not_listed =
+    QStringLiteral("Die gezogene Art %1 steht nicht in den Listen; es wurde nichts geändert.");
 
 std::filesystem::path file_path(const QString& path) {
     return std::filesystem::path(path.toStdU16String());
@@ -32,6 +44,24 @@ std::filesystem::path file_path(const QString& path) {
 // UTF-8 text of the core as it is, zero characters included.
 QString from_utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What the ROM at the path says of its species; the file is open only while it is read.
+rom::Result<rom::SpeciesData> read_species(const QString& path, const rom::Identity& identity) {
+    rom::Result<rom::File> rom_file = rom::File::open(file_path(path), rom::OpenMode::read_only);
+    if (!rom_file) return rom_file.failure();
+    return rom::read_species_data(*rom_file, identity);
+}
+
+// The types by number as the ROM names them; their numbers where its type names were not found.
+QStringList type_names(const rom::SpeciesData& data) {
+    QStringList names;
+    if (data.type_names) {
+        for (const std::string& name : *data.type_names) names << from_utf8(name);
+    } else {
+        for (std::size_t type = 0; type < rom::type_count; ++type) names << QString::number(type);
+    }
+    return names;
 }
 
 }  // namespace
@@ -71,6 +101,7 @@ void Form1::open_rom(bool ask) {
     shown_level_.reset();
     shown_opponent_ = -1;
     shown_opponent_level_.reset();
+    species_data_.reset();
 
     for (ListBox* list : lists) list->setEnabled(true);
     for (ListBox* list : lists) list->clear();
@@ -83,6 +114,7 @@ void Form1::open_rom(bool ask) {
     ui_.Text9->setEnabled(false);
     show_why_no_first_battle({});
     ui_.rival->setEnabled(false);
+    ui_.random_starters->setEnabled(false);
     ui_.Label2->clear();
     ui_.Label7->clear();
 
@@ -146,6 +178,7 @@ void Form1::show_header(const rom::Identity& rom) {
     ui_.Label7->setText(from_utf8(rom::language_text(rom.header)));
     // The user's choice stays checked or not from one ROM to the next.
     ui_.rival->setEnabled(!rom.rival.places.empty());
+    ui_.random_starters->setEnabled(rom::starter_offsets(rom.places).has_value());
     show_why_no_first_battle(rom.places.first_battle
                                  ? QString()
                                  : from_utf8(rom::german_reason(rom::no_first_battle(rom.header))));
@@ -218,6 +251,50 @@ void Form1::saved(const QString& path) {
 
 void Form1::refuse_save(const QString& reason) {
     warnings_->warn(this, save_title, reason + QLatin1Char('\n') + nothing_saved);
+}
+
+void Form1::random_starters_click() {
+    // The command is open only while a ROM with starters is shown.
+    if (!shown_rom_ || !shown_) return;
+    if (!species_data_) {
+        rom::Result<rom::SpeciesData> read = read_species(*shown_rom_, *shown_);
+        if (!read) {
+            return warnings_->warn(this, random_title,
+                                   from_utf8(rom::german_reason(read.failure())));
+        }
+        species_data_ = std::move(*read);
+    }
+    if (!random_starters_) {
+        random_starters_ = new RandomStartersDialog(this);
+        connect(random_starters_, &RandomStartersDialog::draw, this, &Form1::draw_random_starters);
+    }
+    random_starters_->set_type_names(type_names(*species_data_));
+    random_starters_->open();
+}
+
+// The three drawn go into the lists as if the user had chosen them, their fields and pictures
+// following; nothing is written before "ROM Speichern". A refusal changes nothing.
+void Form1::draw_random_starters() {
+    const rom::Game* game = shown_ ? rom::game_of(shown_->header.game_code) : nullptr;
+    if (!game || !species_data_) return;
+    const std::optional<std::uint32_t> seed = random_starters_->take_seed();
+    if (!seed) return warnings_->warn(random_starters_, random_title, no_seed);
+    const std::variant<rom::Starters, rom::DrawRefusal> drawn =
+        rom::draw_starters(*species_data_, random_starters_->rules(), *seed, *game);
+    if (const auto* refusal = std::get_if<rom::DrawRefusal>(&drawn)) {
+        return warnings_->warn(random_starters_, random_title, from_utf8(refusal->message));
+    }
+    const rom::Starters& starters = std::get<rom::Starters>(drawn);
+    std::array<int, 3> positions{};
+    for (std::size_t k = 0; k < starters.size(); ++k) {
+        const std::optional<std::size_t> position = rom::position_of_species(starters[k]);
+        if (!position || *position >= static_cast<std::size_t>(slots_[k].list->count())) {
+            return warnings_->warn(random_starters_, random_title, not_listed.arg(starters[k]));
+        }
+        positions[k] = static_cast<int>(*position);
+    }
+    for (std::size_t k = 0; k < slots_.size(); ++k) slots_[k].list->set_position(positions[k]);
+    random_starters_->accept();
 }
 
 }  // namespace kestrivo::windows

@@ -38,7 +38,8 @@ struct Form1Ui {
     PictureBox* Image4;  // and its picture
     QAction* load_rom;
     QAction* save_rom;
-    QAction* rival;  // whether a save also gives the rival's parties the new starters
+    QAction* rival;            // whether a save also gives the rival's parties the new starters
+    QAction* random_starters;  // draws three starters into the lists, where the ROM has starters
     QAction* close1;
     QAction* learn;
     QAction* info;
