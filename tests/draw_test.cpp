@@ -333,46 +333,46 @@ TEST(DrawRefusals, NameTheFirstRuleThatLeavesTooFew) {
              (*data.evolutions)[6] = {4};
          },
          {.species = SpeciesRule::three_forms}, DrawRule::species,
-         "Nach der Regel „nur Grundformen, die sich zweimal entwickeln“ bleiben nur zwei Arten "
+         "Nach der Regel „Grundformen mit zwei Entwicklungen“ bleiben nur zwei Arten "
          "übrig; für drei Starter ist das zu wenig."},
         {"no species at all", named_only({}), {}, DrawRule::species,
-         "Nach der Regel „alle Arten“ bleibt keine Art übrig; für drei Starter ist das zu "
+         "Nach der Regel „Alle Arten“ bleibt keine Art übrig; für drei Starter ist das zu "
          "wenig."},
         {"legendaries", named_only({1, 17, 23}), {.no_legendaries = true},
          DrawRule::no_legendaries,
-         "Nach der Regel „keine legendären Pokémon“ bleibt nur eine Art übrig; für drei Starter "
+         "Nach der Regel „Keine legendären Pokémon“ bleibt nur eine Art übrig; für drei Starter "
          "ist das zu wenig."},
         {"dual types, checked after legendaries", named_only({1, 15, 16, 17}),
          {.no_legendaries = true, .no_dual_types = true}, DrawRule::no_dual_types,
-         "Nach der Regel „keine Doppeltypen“ bleibt nur eine Art übrig; für drei Starter ist das "
+         "Nach der Regel „Keine Doppeltypen“ bleibt nur eine Art übrig; für drei Starter ist das "
          "zu wenig."},
         {"no water", named_only({1, 2, 3, 4, 5, 6}), {.types = TypeRule::fire_water_grass},
          DrawRule::types,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „Feuer, Wasser und Pflanze“ "
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Feuer, Wasser, Pflanze“ "
          "erfüllen."},
         {"lines of three have a type each", {}, {.species = SpeciesRule::three_forms,
                                                  .types = TypeRule::same},
          DrawRule::types,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „ein Typ für alle drei“ "
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typ für alle drei“ "
          "erfüllen."},
         {"two psychic species, named as the ROM calls the type", {},
          {.types = TypeRule::same, .same_type = psychic}, DrawRule::types,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „alle drei vom Typ PSYCHC“ "
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typ für alle drei: PSYCHC“ "
          "erfüllen."},
         {"types before balance", {},
          {.types = TypeRule::same, .same_type = psychic, .balanced = true}, DrawRule::types,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „alle drei vom Typ PSYCHC“ "
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typ für alle drei: PSYCHC“ "
          "erfüllen."},
         {"a type number the ROM has no name for", {},
          {.types = TypeRule::same, .same_type = 200}, DrawRule::types,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „alle drei vom Typ 200“ "
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typ für alle drei: 200“ "
          "erfüllen."},
         {"a chart without a circle", [](SpeciesData& data) { data.type_chart->clear(); },
          {.types = TypeRule::circle}, DrawRule::types,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „Typen im Kreis“ erfüllen."},
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typenkreis“ erfüllen."},
         {"grass totals too far apart", {},
          {.types = TypeRule::same, .same_type = grass, .balanced = true}, DrawRule::balanced,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „ausgeglichene Basiswerte“ "
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Ausgeglichen: Basiswerte innerhalb von 10 %“ "
          "erfüllen."},
         {"11 × 300 is less than 10 × 331",
          [](SpeciesData& data) {
@@ -382,7 +382,7 @@ TEST(DrawRefusals, NameTheFirstRuleThatLeavesTooFew) {
                                  stats_of({"C", 331, normal, normal})};
          },
          {.balanced = true}, DrawRule::balanced,
-         "Unter den übrigen Arten gibt es keine drei, die die Regel „ausgeglichene Basiswerte“ "
+         "Unter den übrigen Arten gibt es keine drei, die die Regel „Ausgeglichen: Basiswerte innerhalb von 10 %“ "
          "erfüllen."},
     };
     for (const Case& c : cases) {
@@ -407,33 +407,33 @@ TEST(DrawRefusals, NameTheTableARuleNeeds) {
         {"no table of species at all",
          [](SpeciesData& d) { d.base_stats.reset(), d.evolutions.reset(), d.names.reset(); }, {},
          DrawRule::species,
-         "Die Regel „alle Arten“ braucht die Tabelle der Basiswerte, der Entwicklungen oder der "
+         "Die Regel „Alle Arten“ braucht die Tabelle der Basiswerte, der Entwicklungen oder der "
          "Namen; keine davon wurde in dieser ROM gefunden."},
         {"first forms", [](SpeciesData& d) { d.evolutions.reset(); },
          {.species = SpeciesRule::first_forms}, DrawRule::species,
-         "Die Regel „nur Grundformen“ braucht die Tabelle der Entwicklungen, die in dieser ROM "
+         "Die Regel „Nur Grundformen“ braucht die Tabelle der Entwicklungen, die in dieser ROM "
          "nicht gefunden wurde."},
         {"legendaries without evolutions", [](SpeciesData& d) { d.evolutions.reset(); },
          {.no_legendaries = true}, DrawRule::no_legendaries,
-         "Die Regel „keine legendären Pokémon“ braucht die Tabelle der Entwicklungen, die in "
+         "Die Regel „Keine legendären Pokémon“ braucht die Tabelle der Entwicklungen, die in "
          "dieser ROM nicht gefunden wurde."},
         {"legendaries without base stats, before the types", [](SpeciesData& d) {
              d.base_stats.reset();
          },
          {.no_legendaries = true, .types = TypeRule::different}, DrawRule::no_legendaries,
-         "Die Regel „keine legendären Pokémon“ braucht die Tabelle der Basiswerte, die in dieser "
+         "Die Regel „Keine legendären Pokémon“ braucht die Tabelle der Basiswerte, die in dieser "
          "ROM nicht gefunden wurde."},
         {"dual types", [](SpeciesData& d) { d.base_stats.reset(); }, {.no_dual_types = true},
          DrawRule::no_dual_types,
-         "Die Regel „keine Doppeltypen“ braucht die Tabelle der Basiswerte, die in dieser ROM "
+         "Die Regel „Keine Doppeltypen“ braucht die Tabelle der Basiswerte, die in dieser ROM "
          "nicht gefunden wurde."},
         {"a circle", [](SpeciesData& d) { d.type_chart.reset(); }, {.types = TypeRule::circle},
          DrawRule::types,
-         "Die Regel „Typen im Kreis“ braucht die Typentabelle, die in dieser ROM nicht gefunden "
+         "Die Regel „Ein Typenkreis“ braucht die Typentabelle, die in dieser ROM nicht gefunden "
          "wurde."},
         {"balance", [](SpeciesData& d) { d.base_stats.reset(); }, {.balanced = true},
          DrawRule::balanced,
-         "Die Regel „ausgeglichene Basiswerte“ braucht die Tabelle der Basiswerte, die in dieser "
+         "Die Regel „Ausgeglichen: Basiswerte innerhalb von 10 %“ braucht die Tabelle der Basiswerte, die in dieser "
          "ROM nicht gefunden wurde."},
         // A missing table is named even where an earlier rule would leave too few.
         {"before the species are counted", [](SpeciesData& d) {
@@ -441,7 +441,7 @@ TEST(DrawRefusals, NameTheTableARuleNeeds) {
              d.names->assign(d.names->size(), "?");
          },
          {.balanced = true}, DrawRule::balanced,
-         "Die Regel „ausgeglichene Basiswerte“ braucht die Tabelle der Basiswerte, die in dieser "
+         "Die Regel „Ausgeglichen: Basiswerte innerhalb von 10 %“ braucht die Tabelle der Basiswerte, die in dieser "
          "ROM nicht gefunden wurde."},
     };
     for (const Case& c : cases) {
@@ -606,7 +606,7 @@ TEST(DrawSeeds, ThePagesRomDrawsWhatThePageExpects) {
         {{.species = SpeciesRule::three_forms, .types = TypeRule::same},
          0,
          std::string(
-             "Unter den übrigen Arten gibt es keine drei, die die Regel „ein Typ für alle drei“ "
+             "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typ für alle drei“ "
              "erfüllen.")},
     };
     for (const Case& c : cases) {

@@ -124,7 +124,7 @@ TEST_F(RandomStarters, RefusalsChangeNothing) {
     const std::vector<Case> cases{
         // Lines of three by default: none is dark.
         {{"set", "{rom}", "--random", "--type", "dark"}, rom_unusable,
-         "die Regel „alle drei vom Typ DARK“ erfüllen"},
+         "die Regel „Ein Typ für alle drei: DARK“ erfüllen"},
         {{"set", "{rom}", "--random", "--forms", "all", "--type", "FAIRY"}, usage_error,
          "--type „FAIRY“: Diesen Typ kennt die ROM nicht. Ihre Typen: NORMAL, FIGHT,"},
         {{"set", "{rom}", "--random", "--types", "circle", "--type", "FIRE"}, usage_error,

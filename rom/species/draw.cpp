@@ -58,38 +58,38 @@ std::string rule_name(const SpeciesData& data, const DrawRules& rules, DrawRule 
         case DrawRule::species:
             switch (rules.species) {
                 case SpeciesRule::all:
-                    return "alle Arten";
+                    return "Alle Arten";
                 case SpeciesRule::first_forms:
-                    return "nur Grundformen";
+                    return "Nur Grundformen";
                 case SpeciesRule::evolving:
-                    return "nur Grundformen, die sich ein- oder zweimal entwickeln";
+                    return "Grundformen, die sich entwickeln";
                 case SpeciesRule::three_forms:
-                    return "nur Grundformen, die sich zweimal entwickeln";
+                    return "Grundformen mit zwei Entwicklungen";
             }
             break;
         case DrawRule::no_legendaries:
-            return "keine legendären Pokémon";
+            return "Keine legendären Pokémon";
         case DrawRule::no_dual_types:
-            return "keine Doppeltypen";
+            return "Keine Doppeltypen";
         case DrawRule::types:
             switch (rules.types) {
                 case TypeRule::any:
-                    return "beliebige Typen";
+                    return "Beliebige Typen";
                 case TypeRule::fire_water_grass:
-                    return "Feuer, Wasser und Pflanze";
+                    return "Feuer, Wasser, Pflanze";
                 case TypeRule::circle:
-                    return "Typen im Kreis";
+                    return "Ein Typenkreis";
                 case TypeRule::different:
-                    return "drei verschiedene Typen";
+                    return "Drei verschiedene Typen";
                 case TypeRule::same:
                     if (rules.same_type) {
-                        return "alle drei vom Typ " + type_name(data, *rules.same_type);
+                        return "Ein Typ für alle drei: " + type_name(data, *rules.same_type);
                     }
-                    return "ein Typ für alle drei";
+                    return "Ein Typ für alle drei";
             }
             break;
         case DrawRule::balanced:
-            return "ausgeglichene Basiswerte";
+            return "Ausgeglichen: Basiswerte innerhalb von 10 %";
     }
     return {};
 }

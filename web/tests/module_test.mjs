@@ -77,7 +77,7 @@ const draws = [
   [{...noRules, noLegendaries: true, types: "circle", balanced: true}, "123", [226, 407, 336]],
   [{...noRules, species: "first_forms", types: "same", noDualTypes: true}, "2024", [283, 209, 7]],
   [{...pageRules, noLegendaries: false, types: "same"}, "0",
-   "Unter den übrigen Arten gibt es keine drei, die die Regel „ein Typ für alle drei“ erfüllen."],
+   "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typ für alle drei“ erfüllen."],
 ];
 for (const [rules, seed, expected] of draws) {
   const answer = kestrivo.draw(rules, seed);
@@ -105,7 +105,7 @@ open("ruby.gba");
 // A ROM whose base stats and type names were not found: its types by number, and a rule that
 // needs them refused with its reason.
 assert.deepEqual(kestrivo.draw(pageRules, "1"), {
-  message: "Die Regel „keine legendären Pokémon“ braucht die Tabelle der Basiswerte, die in " +
+  message: "Die Regel „Keine legendären Pokémon“ braucht die Tabelle der Basiswerte, die in " +
            "dieser ROM nicht gefunden wurde.",
 });
 assert.deepEqual(ruby.typeNames, Array.from({length: 18}, (_, type) => String(type)));

@@ -280,7 +280,7 @@ for (const game of games) {
   await random.seed.fill("3");
   await random.draw.click();
   assert.equal(await controls.message.textContent(),
-               "Unter den übrigen Arten gibt es keine drei, die die Regel „alle drei vom Typ " +
+               "Unter den übrigen Arten gibt es keine drei, die die Regel „Ein Typ für alle drei: " +
                    "GRASS“ erfüllen.");
   assert.equal(await controls.message.getAttribute("role"), "alert");
   assert.deepEqual(await shownStarters(), drawn.map(String));
