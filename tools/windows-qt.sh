@@ -7,7 +7,7 @@
 # VERSION is the Debian version of the host's Qt (its moc, rcc and uic build for the Windows Qt,
 # so both must be the same release); HASH is that of this script and of the toolchain it builds
 # with (cmake/mingw-w64-x86_64.cmake), so that a change of either builds a new Qt beside the old
-# one. When that folder is complete the script does nothing. It takes 25 to 45 minutes on two cores (about 990 compile steps), and about 80 MB
+# one. When that folder is complete the script does nothing. It takes 25 to 45 minutes on two cores (about 935 compile steps), and about 80 MB
 # in the cache.
 #
 #   tools/windows-qt.sh            builds what is missing, then prints the prefix on its last line
@@ -135,7 +135,8 @@ grep -q 'QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)' "$integration"
 
 # The smallest Qt the program and its tests need: Core, Gui, Widgets and Test; the windows
 # platform plugin, and the offscreen one (it needs FreeType) for the widget tests without a
-# display; GIF and ICO for the pictures. Every third-party library is Qt's bundled copy.
+# display; GIF and ICO for the pictures. Every third-party library is Qt's bundled copy. The
+# widgets, dialogs and writers that no window of the program uses are left out (54 of 989 steps).
 step "configure Qt"
 build_dir=$work/build
 mkdir -p "$build_dir"
@@ -147,6 +148,14 @@ mkdir -p "$build_dir"
     -gif -ico \
     -no-feature-vulkan -no-feature-network -no-feature-sql -no-feature-concurrent \
     -no-feature-xml -no-feature-printsupport -no-feature-tabletevent -no-feature-direct2d \
+    -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget \
+    -no-feature-datetimeedit -no-feature-lcdnumber -no-feature-dial -no-feature-fontcombobox \
+    -no-feature-fontdialog -no-feature-colordialog -no-feature-wizard -no-feature-splashscreen \
+    -no-feature-syntaxhighlighter -no-feature-keysequenceedit -no-feature-columnview \
+    -no-feature-commandlinkbutton -no-feature-toolbox -no-feature-undoview -no-feature-undocommand \
+    -no-feature-undostack -no-feature-undogroup -no-feature-pdf -no-feature-textodfwriter \
+    -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-sessionmanager \
+    -no-feature-sharedmemory -no-feature-systemsemaphore -no-feature-datawidgetmapper \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 for plugin in qwindows qoffscreen qgif qico; do
@@ -156,7 +165,7 @@ for plugin in qwindows qoffscreen qgif qico; do
     }
 done
 
-step "build Qt (about 990 steps)"
+step "build Qt (about 935 steps)"
 jobs=${KESTRIVO_QT_JOBS:-$(nproc)}
 # Every line of Ninja's output goes to the log; its progress reaches the terminal in steps of 5 %.
 progress() {
