@@ -46,6 +46,23 @@ std::string word_list(const std::array<std::pair<std::string_view, Rule>, n>& wo
     return text;
 }
 
+// The rule that an option's word names into `rule`; false, said on err, for a word it does not
+// know. Without the option the rule stays.
+template <typename Rule, std::size_t n>
+bool take_rule(std::string_view option, const std::optional<std::string>& text,
+               const std::array<std::pair<std::string_view, Rule>, n>& words, Rule& rule,
+               std::ostream& err) {
+    if (!text) return true;
+    const std::optional<Rule> named = rule_named(words, *text);
+    if (!named) {
+        complain(err, std::string(option) + " " + in_quotes(*text) + ": Die Regel ist " +
+                          word_list(words) + ".");
+        return false;
+    }
+    rule = *named;
+    return true;
+}
+
 // Digits only, as a user writes a number: no sign, no blanks.
 template <typename Number>
 std::optional<Number> whole_number(std::string_view text) {
@@ -111,23 +128,9 @@ bool random_request(const Options& options, std::optional<RandomRequest>& reques
     made.rules.no_legendaries = !options.legendaries;
     made.rules.no_dual_types = options.no_dual_types;
     made.rules.balanced = options.balanced;
-    if (options.forms) {
-        const std::optional<rom::SpeciesRule> rule = rule_named(forms, *options.forms);
-        if (!rule) {
-            complain(err, "--forms " + in_quotes(*options.forms) + ": Die Regel ist " +
-                              word_list(forms) + ".");
-            return false;
-        }
-        made.rules.species = *rule;
-    }
-    if (options.types) {
-        const std::optional<rom::TypeRule> rule = rule_named(types, *options.types);
-        if (!rule) {
-            complain(err, "--types " + in_quotes(*options.types) + ": Die Regel ist " +
-                              word_list(types) + ".");
-            return false;
-        }
-        made.rules.types = *rule;
+    if (!take_rule("--forms", options.forms, forms, made.rules.species, err) ||
+        !take_rule("--types", options.types, types, made.rules.types, err)) {
+        return false;
     }
     if (options.type) {
         if (options.types && made.rules.types != rom::TypeRule::same) {
