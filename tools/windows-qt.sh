@@ -7,7 +7,7 @@
 # VERSION is the Debian version of the host's Qt (its moc, rcc and uic build for the Windows Qt,
 # so both must be the same release); HASH is that of this script and of the toolchain it builds
 # with (cmake/mingw-w64-x86_64.cmake), so that a change of either builds a new Qt beside the old
-# one. When that folder is complete the script does nothing. It takes 25 to 45 minutes on two cores (about 935 compile steps), and about 80 MB
+# one. When that folder is complete the script does nothing. It takes 25 to 45 minutes on two cores (about 880 compile steps), and about 80 MB
 # in the cache.
 #
 #   tools/windows-qt.sh            builds what is missing, then prints the prefix on its last line
@@ -136,7 +136,9 @@ grep -q 'QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)' "$integration"
 # The smallest Qt the program and its tests need: Core, Gui, Widgets and Test; the windows
 # platform plugin, and the offscreen one (it needs FreeType) for the widget tests without a
 # display; GIF and ICO for the pictures. Every third-party library is Qt's bundled copy. The
-# widgets, dialogs and writers that no window of the program uses are left out (54 of 989 steps).
+# widgets, dialogs and writers that no window of the program uses are left out (54 of 989 steps),
+# and so is HarfBuzz (56 more, the heaviest of all): the windows show only Latin script, which
+# Qt lays out itself with the font's own glyphs and kerning.
 step "configure Qt"
 build_dir=$work/build
 mkdir -p "$build_dir"
@@ -144,7 +146,7 @@ mkdir -p "$build_dir"
     -prefix "$prefix" -release -shared -opensource -confirm-license \
     -qt-host-path /usr -nomake tests -nomake examples \
     -no-opengl -no-dbus -no-icu -no-openssl -no-fontconfig -no-libjpeg -no-zstd \
-    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-doubleconversion -qt-freetype \
+    -qt-zlib -qt-libpng -qt-pcre -no-harfbuzz -qt-doubleconversion -qt-freetype \
     -gif -ico \
     -no-feature-vulkan -no-feature-network -no-feature-sql -no-feature-concurrent \
     -no-feature-xml -no-feature-printsupport -no-feature-tabletevent -no-feature-direct2d \
@@ -165,7 +167,7 @@ for plugin in qwindows qoffscreen qgif qico; do
     }
 done
 
-step "build Qt (about 935 steps)"
+step "build Qt (about 880 steps)"
 jobs=${KESTRIVO_QT_JOBS:-$(nproc)}
 # Every line of Ninja's output goes to the log; its progress reaches the terminal in steps of 5 %.
 progress() {
@@ -191,7 +193,7 @@ step "install the licences"
 licenses=$prefix/licenses
 mkdir -p "$licenses/3rdparty"
 cp "$source_dir/LICENSES/LGPL-3.0-only.txt" "$source_dir/LICENSES/GPL-3.0-only.txt" "$licenses/"
-for library in blake2 double-conversion easing freetype harfbuzz-ng icc libpng md4c pcre2 \
+for library in blake2 double-conversion easing freetype icc libpng pcre2 \
     rfc6234 sha3 tinycbor zlib; do
     mkdir -p "$licenses/3rdparty/$library"
     find "$source_dir/src/3rdparty/$library" -maxdepth 1 -type f \
