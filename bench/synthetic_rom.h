@@ -45,9 +45,10 @@ inline std::filesystem::path synthetic_rom(std::string_view name, std::string_vi
                 out.put(static_cast<char>(halfword));
                 out.put(static_cast<char>(halfword >> 8));
             }
-            out.write(reinterpret_cast<const char*>(rom::level_code.data()), rom::level_code.size());
-            out.put(5);
-            out.put(static_cast<char>(rom::movs_r1));
+            out.write(reinterpret_cast<const char*>(rom::after_starter_call.data()),
+                      rom::after_starter_call.size());
+            const auto give = rom::give_code_bytes(5, 0);
+            out.write(reinterpret_cast<const char*>(give.data()), give.size());
         }
         if (function) {
             out.seekp(*function);

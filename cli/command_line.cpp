@@ -32,26 +32,29 @@ namespace {
 constexpr std::string_view help_text =
     R"(Aufruf:
   kestrivo-cli show [--json] [--random [REGELN] [--seed N]] ROM...
-  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]
-                   [--opponent-level N] [--keep-rival]
+  kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--item ITEM]
+                   [--opponent SPECIES] [--opponent-level N] [--keep-rival]
                    [--patch DATEI [--patch-format FORMAT]]
-  kestrivo-cli set ROM --random [REGELN] [--seed N] [--level N]
+  kestrivo-cli set ROM --random [REGELN] [--seed N] [--level N] [--item ITEM]
                    [--opponent SPECIES] [--opponent-level N] [--keep-rival]
                    [--patch DATEI [--patch-format FORMAT]]
   kestrivo-cli picture ROM SPECIES -o DATEI
   kestrivo-cli --help | --version
 
 Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir, Smaragd,
-Feuerrot und Blattgrün, ihr Level und den ersten Gegner (nicht in Feuerrot und
-Blattgrün); der Rivale übernimmt die neuen Starter. Zeigt die Pokémon mit den
-Namen und Bildern der ROM.
+Feuerrot und Blattgrün, ihr Level, ihr Item und den ersten Gegner (nicht in
+Feuerrot und Blattgrün); der Rivale übernimmt die neuen Starter. Zeigt die
+Pokémon mit den Namen und Bildern der ROM.
 
   show             zeigt je ROM Titel, Sprache, Version, Tabelle oder Skripte,
-                   Starter, Level, den ersten Gegner und die Starter des Rivalen
+                   Starter, Level, Item, den ersten Gegner und die Starter des
+                   Rivalen
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   picture          schreibt das Bild eines Pokémon aus der ROM als PNG-Datei
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
   --level N        set: schreibt auch das Level der Starter (1 bis 100)
+  --item ITEM      set: schreibt auch das Item, das der Starter trägt: sein Name in
+                   der ROM oder seine Nummer (0: keins); kein Basis-Item
   --opponent SPECIES
                    set: schreibt auch das Pokémon des ersten Kampfes (0 bis 510)
   --opponent-level N
@@ -104,15 +107,17 @@ ersetzt (Exit-Status 3). Eine Datei namens - heißt ./-.
 
 Exit-Status: 0 erledigt, 1 falscher Aufruf (ein unbekannter Befehl, eine unbekannte
 Option, nicht drei Pokémon, ein unbekannter Name, ein Level außerhalb von 1 bis 100,
-ein Patch ohne Format (.ips, .bps oder --patch-format), Stellen, die IPS nicht fassen
-kann, eine unbekannte Regel, ein unbekannter Typ, ein Startwert außerhalb von 0 bis
-4294967295), 2 eine Datei ist keine Game-Boy-Advance-ROM oder nicht lesbar, oder der
-ROM fehlt, was verlangt ist: die Starter-Tabelle (Feuerrot und Blattgrün: die Skripte
-der drei Pokébälle), das Level für --level, der erste Kampf für --opponent und
---opponent-level, für --random drei Pokémon nach den Regeln oder eine Tabelle, die
-eine Regel braucht (show: bei mindestens einer ROM; picture: kein Bild des Pokémon),
-3 das Schreiben der ROM, des Patches oder des Bildes ist fehlgeschlagen, oder sein
-Ziel ist ein Ordner, ein Gerät oder eine Pipe.
+ein Item, das die ROM nicht hat oder das ein Basis-Item ist, ein Patch ohne Format
+(.ips, .bps oder --patch-format), Stellen, die IPS nicht fassen kann, eine unbekannte
+Regel, ein unbekannter Typ, ein Startwert außerhalb von 0 bis 4294967295), 2 eine
+Datei ist keine Game-Boy-Advance-ROM oder nicht lesbar, oder der ROM fehlt, was
+verlangt ist: die Starter-Tabelle (Feuerrot und Blattgrün: die Skripte der drei
+Pokébälle), das Level für --level und --item, die Item-Tabelle für den Namen eines
+Items, der erste Kampf für --opponent und --opponent-level, für --random drei
+Pokémon nach den Regeln oder eine Tabelle, die eine Regel braucht (show: bei
+mindestens einer ROM; picture: kein Bild des Pokémon), 3 das Schreiben der ROM, des
+Patches oder des Bildes ist fehlgeschlagen, oder sein Ziel ist ein Ordner, ein Gerät
+oder eine Pipe.
 )";
 
 // The parser's own messages are English; these say the same in German.
@@ -133,6 +138,7 @@ std::string german_parse_error(const CLI::ParseError& error, const std::vector<s
             }
         }
         if (!args.empty() && args.back() == "--opponent") return "Nach --opponent fehlt das Pokémon.";
+        if (!args.empty() && args.back() == "--item") return "Nach --item fehlt das Item.";
         if (!args.empty() && args.back() == "--seed") return "Nach --seed fehlt die Zahl.";
         if (!args.empty() && args.back() == "--type") return "Nach --type fehlt der Typ.";
         for (const std::string_view option : {"--forms", "--types"}) {
@@ -182,6 +188,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     CLI::Option* opponent_level_option =
         set->add_option("--opponent-level", opponent_level)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string item;
+    CLI::Option* item_option =
+        set->add_option("--item", item)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     // The random starters: the same rules for show (a draw to look at) and set.
     std::string forms;
     std::string types;
@@ -231,6 +240,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     if (level_option->count() > 0) options.level = level;
     if (opponent_option->count() > 0) options.opponent = opponent;
     if (opponent_level_option->count() > 0) options.opponent_level = opponent_level;
+    if (item_option->count() > 0) options.item = item;
     if (output_option->count() > 0) options.output = output;
     for (auto [given, text, field] :
          {std::tuple{&forms_options, &forms, &options.forms},

@@ -28,6 +28,7 @@ struct Options {
     std::optional<std::string> level;
     std::optional<std::string> opponent;        // the first battle's species
     std::optional<std::string> opponent_level;
+    std::optional<std::string> item;    // set: the item the starter holds, a name or a number
     std::optional<std::string> output;  // picture: the PNG file, or "-"
     // show and set: three starters drawn at random, by these rules and this seed
     bool random = false;

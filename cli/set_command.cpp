@@ -14,6 +14,7 @@
 #include "rom/games/first_battle.h"
 #include "rom/games/identity.h"
 #include "rom/games/starter_table.h"
+#include "rom/species/species_names.h"
 
 namespace kestrivo::cli {
 
@@ -68,7 +69,12 @@ int report_rom_failure(std::ostream& err, const std::filesystem::path& rom, rom:
         case rom::Failure::no_level_offset:
         case rom::Failure::no_first_battle:
         case rom::Failure::no_wild_first_battle:
+        case rom::Failure::no_item_place:
             return rom_unusable;
+        // What --item asked for is no item this ROM's starter can hold.
+        case rom::Failure::item_out_of_range:
+        case rom::Failure::key_item:
+            return usage_error;
         default:
             return write_failed;
     }
@@ -82,6 +88,8 @@ std::string_view place_name(rom::PlaceKind kind) {
         case rom::PlaceKind::opponent: return "den ersten Gegner";
         case rom::PlaceKind::opponent_level: return "das Level des ersten Gegners";
         case rom::PlaceKind::rival: return "ein Team des Rivalen";
+        case rom::PlaceKind::item:
+            return "das Item des Starters";
     }
     return "eine Stelle";
 }
@@ -136,6 +144,42 @@ int write_patch(rom::File& file, const std::filesystem::path& rom, const PatchPl
     return write_output(plan.file, patch, "Der Patch wurde nicht geschrieben.", out, err);
 }
 
+// The item that --item names: its number, or its name in the ROM's item table without regard
+// to case; none, said on err, where the ROM has no item of that name or no table to look in.
+struct ItemChoice {
+    std::optional<std::uint16_t> item;
+    int status = done;
+};
+ItemChoice item_value(const std::string& text, const rom::Identity& identity,
+                      const std::filesystem::path& rom, std::ostream& err) {
+    const bool number = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+        if (text.size() <= 5 && std::stoul(text) <= 0xFFFF) {
+            return {static_cast<std::uint16_t>(std::stoul(text)), done};
+        }
+        complain_about(err, rom,
+                       "--item " + in_quotes(text) + ": " +
+                           std::string(rom::german_reason(rom::Failure::item_out_of_range)));
+        return {std::nullopt, usage_error};
+    }
+    if (!identity.items) {
+        complain_about(err, rom,
+                       "--item " + in_quotes(text) +
+                           ": Die Item-Tabelle dieser ROM wurde nicht gefunden; nennen Sie das "
+                           "Item mit seiner Nummer.");
+        return {std::nullopt, rom_unusable};
+    }
+    const std::string wanted = rom::folded(text);
+    for (std::size_t k = 1; k < identity.items->size(); ++k) {
+        const std::optional<std::string>& name = (*identity.items)[k].name;
+        if (name && rom::folded(*name) == wanted) return {static_cast<std::uint16_t>(k), done};
+    }
+    complain_about(err, rom,
+                   "--item " + in_quotes(text) + ": Ein Item dieses Namens kennt diese ROM nicht.");
+    return {std::nullopt, usage_error};
+}
+
 // Says which of the rival's parties do not follow the new starters, and why: the help promises
 // that the rival follows.
 void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom,
@@ -165,7 +209,8 @@ void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
                  const std::vector<std::string>& species_texts, std::size_t opponent,
                  const std::optional<RandomRequest>& random, rom::StarterValues chosen,
-                 bool keep_rival, SpeciesNames& species, std::ostream& out, std::ostream& err) {
+                 const std::optional<std::string>& item, bool keep_rival, SpeciesNames& species,
+                 std::ostream& out, std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
@@ -194,9 +239,24 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
         }
     }
 
+    if (item) {
+        const ItemChoice choice = item_value(*item, *identity, rom, err);
+        if (!choice.item) return choice.status;
+        chosen.item = choice.item;
+    }
+
     const rom::Result<rom::ChangeList> list =
         keep_rival ? rom::make_changes(*identity, chosen)
                    : rom::make_changes_with_rival(*file, *identity, chosen);
+    if (!list && item &&
+        (list.failure() == rom::Failure::item_out_of_range ||
+         list.failure() == rom::Failure::key_item)) {
+        complain_about(err, rom,
+                       "--item " + in_quotes(*item) + ": " +
+                           std::string(rom::german_reason(list.failure())) + " " +
+                           std::string(rom::german_outcome(list.failure())));
+        return usage_error;
+    }
     if (!list) return report_rom_failure(err, rom, list.failure());
     // The draw, so that the same seed can draw it again; said once it will be written.
     if (random) complain_about(err, rom, drawn_text(chosen.starters, random->seed, names, err));
@@ -289,8 +349,8 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& out
             return usage_error;
         }
     }
-    return set_starters(rom, patch, names, opponent_at, random, chosen, options.keep_rival, species,
-                        out, err);
+    return set_starters(rom, patch, names, opponent_at, random, chosen, options.item,
+                        options.keep_rival, species, out, err);
 }
 
 }  // namespace kestrivo::cli

@@ -91,6 +91,8 @@ struct RomReport {
     std::optional<rom::Identity> identity;
     std::optional<std::array<Named, rom::starter_count>> starters;
     std::optional<unsigned> level;
+    // The item the starter holds, named as the ROM's item table names it (none for item 0).
+    std::optional<std::pair<std::uint16_t, std::optional<std::string>>> item;
     std::optional<Opponent> opponent;
     std::optional<std::vector<RivalLine>> rival;  // none where the trainers were not found
     std::optional<Draw> draw;                      // with --random
@@ -102,7 +104,7 @@ struct RomReport {
 // With `both`, a species named from the ROM is also given its name in the species file.
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool both,
                   const std::optional<RandomRequest>& random, std::ostream& err) {
-    RomReport report{path, {}, {}, {}, {}, {}, {}, {}};
+    RomReport report{path, {}, {}, {}, {}, {}, {}, {}, {}};
     auto fail = [&](std::string_view reason) {
         report.error = reason;
         return report;
@@ -145,6 +147,14 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
     }
     report.starters = starters;
     if (values->level) report.level = *values->level;
+    if (values->item) {
+        const std::uint16_t item = *values->item;
+        std::optional<std::string> name;
+        if (item != 0 && identity->items && item < identity->items->size()) {
+            name = (*identity->items)[item].name;
+        }
+        report.item.emplace(item, name);
+    }
     if (values->opponent && values->opponent_level) {
         report.opponent = Opponent{named(*values->opponent), *values->opponent_level};
     }
@@ -217,6 +227,16 @@ void print_block(const RomReport& report, std::ostream& out) {
             out << "Starter " << slot + 1 << ": " << named_text((*report.starters)[slot]) << '\n';
         }
         out << "Level:     " << (report.level ? std::to_string(*report.level) : "keins") << '\n';
+        out << "Item:      ";
+        if (!report.item) {
+            out << "nicht gefunden";
+        } else if (report.item->first == 0) {
+            out << "keins";
+        } else {
+            out << report.item->first;
+            if (report.item->second) out << ' ' << terminal_text(*report.item->second);
+        }
+        out << '\n';
         // Without an opponent, why: the game has no wild first battle, or it was not found.
         out << "Erster Gegner: ";
         if (report.opponent) {
@@ -287,6 +307,14 @@ nlohmann::ordered_json json_of(const RomReport& report) {
     }
     object["level"] = nullptr;
     if (report.level) object["level"] = *report.level;
+    object["item"] = nullptr;
+    if (report.item) {
+        nlohmann::ordered_json item;
+        item["value"] = report.item->first;
+        item["name"] = nullptr;
+        if (report.item->second) item["name"] = *report.item->second;
+        object["item"] = item;
+    }
     object["first_battle"] = nullptr;
     if (report.opponent) {
         nlohmann::ordered_json opponent = json_of(report.opponent->species);

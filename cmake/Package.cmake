@@ -30,22 +30,22 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic")
 # The long description below the summary: English, then German (CPack indents the lines and
 # marks the empty one as a paragraph break).
 string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Kestrivo changes the three starter Pokémon, and their level, that Pokémon"
-    "Ruby, Sapphire, Emerald, FireRed and LeafGreen (Game Boy Advance, every"
-    "language) offer at the start of the game, the first battle's wild Pokémon"
-    "(in Ruby, Sapphire and Emerald), and the rival's starters that follow from"
-    "them. Open a ROM image, pick three species and a level, save: it rewrites"
-    "those bytes in the ROM file itself and changes nothing else in it. Its"
-    "window is German; kestrivo-cli does the same from the command line, also"
-    "as IPS or BPS patch."
+    "Kestrivo changes the three starter Pokémon, their level and held item, that"
+    "Pokémon Ruby, Sapphire, Emerald, FireRed and LeafGreen (Game Boy Advance,"
+    "every language) offer at the start of the game, the first battle's wild"
+    "Pokémon (in Ruby, Sapphire and Emerald), and the rival's starters that follow"
+    "from them. Open a ROM image, pick three species, a level and an item, save:"
+    "it rewrites those bytes in the ROM file itself and changes nothing else in"
+    "it. Its window is German; kestrivo-cli does the same from the command line,"
+    "also as IPS or BPS patch."
     ""
-    "Kestrivo ändert die drei Starter-Pokémon und ihr Level, die Pokémon Rubin,"
-    "Saphir, Smaragd, Feuerrot und Blattgrün (Game Boy Advance, alle Sprachen)"
-    "zu Beginn des Spiels anbieten, das wilde Pokémon des ersten Kampfes (in"
-    "Rubin, Saphir und Smaragd) und die Starter des Rivalen, die aus ihnen"
-    "folgen. ROM öffnen, drei Pokémon und ein Level wählen, speichern: Kestrivo"
-    "schreibt diese Bytes in die ROM-Datei selbst und ändert sonst nichts an"
-    "ihr. kestrivo-cli tut dasselbe auf der Kommandozeile, auch als IPS- oder"
-    "BPS-Patch.")
+    "Kestrivo ändert die drei Starter-Pokémon, ihr Level und ihr Item, die"
+    "Pokémon Rubin, Saphir, Smaragd, Feuerrot und Blattgrün (Game Boy Advance,"
+    "alle Sprachen) zu Beginn des Spiels anbieten, das wilde Pokémon des ersten"
+    "Kampfes (in Rubin, Saphir und Smaragd) und die Starter des Rivalen, die aus"
+    "ihnen folgen. ROM öffnen, drei Pokémon, ein Level und ein Item wählen,"
+    "speichern: Kestrivo schreibt diese Bytes in die ROM-Datei selbst und ändert"
+    "sonst nichts an ihr. kestrivo-cli tut dasselbe auf der Kommandozeile, auch"
+    "als IPS- oder BPS-Patch.")
 
 include(CPack)

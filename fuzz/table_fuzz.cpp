@@ -12,6 +12,7 @@
 #include "rom/games/ball_scripts.h"
 #include "rom/games/first_battle.h"
 #include "rom/games/identity.h"
+#include "rom/games/species_data_code.h"
 #include "rom/games/starter_table.h"
 #include "rom/species/pictures.h"
 #include "rom/species/species_data.h"
@@ -72,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chosen.level = maybe<std::uint8_t>(input);
     chosen.opponent = maybe<std::uint16_t>(input);
     chosen.opponent_level = maybe<std::uint8_t>(input);
+    chosen.item = maybe<std::uint16_t>(input);
     // Mostly a cartridge header's fixed value, so that the search behind it is reached.
     const bool fixed_value = input.ConsumeIntegralInRange<int>(0, 7) != 0;
     std::vector<std::uint8_t> content = input.ConsumeRemainingBytes<std::uint8_t>();
@@ -101,6 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (places != rom::Places{}) FUZZ_CHECK(rom::is_starter_game(header.game_code));
         if (places.table_offset) FUZZ_CHECK(*places.table_offset + rom::table_size <= before.size);
         if (places.level_offset) FUZZ_CHECK(*places.level_offset < before.size);
+        if (places.item_table) {
+            FUZZ_CHECK(places.item_table->offset +
+                           std::uint64_t{places.item_table->count} * rom::item_entry_size <=
+                       before.size);
+        }
         if (places.first_battle) {
             FUZZ_CHECK(*places.first_battle + rom::first_battle_size <= before.size);
         }

@@ -103,6 +103,7 @@ class Form1 final : public QMainWindow {
     // The levels and the opponent as read: a save writes each only where the user changed it.
     std::optional<QString> shown_level_;
     int shown_opponent_ = -1;
+    int shown_item_ = -1;
     std::optional<QString> shown_opponent_level_;
     // What the ROM shown says of its species, read when the random starters first need it.
     std::optional<rom::SpeciesData> species_data_;

@@ -101,6 +101,7 @@ void Form1::open_rom(bool ask) {
     shown_level_.reset();
     shown_opponent_ = -1;
     shown_opponent_level_.reset();
+    shown_item_ = -1;
     species_data_.reset();
 
     for (ListBox* list : lists) list->setEnabled(true);
@@ -112,6 +113,8 @@ void Form1::open_rom(bool ask) {
     ui_.Combo1->setEnabled(false);
     ui_.Text9->clear();
     ui_.Text9->setEnabled(false);
+    ui_.Combo2->clear();
+    ui_.Combo2->setEnabled(false);
     show_why_no_first_battle({});
     ui_.rival->setEnabled(false);
     ui_.random_starters->setEnabled(false);
@@ -171,6 +174,14 @@ void Form1::open_rom(bool ask) {
         ui_.Text9->setText(*shown_opponent_level_);
         ui_.Text9->setEnabled(true);
     }
+    const std::vector<std::string> items = rom::item_list(*shown_);
+    if (values->item && !items.empty()) {
+        for (const std::string& item : items) ui_.Combo2->addItem(from_utf8(item));
+        // An item past the game's count shows none, and stays unless the user picks one.
+        shown_item_ = std::size_t{*values->item} < items.size() ? int{*values->item} : -1;
+        ui_.Combo2->setCurrentIndex(shown_item_);
+        ui_.Combo2->setEnabled(true);
+    }
 }
 
 void Form1::show_header(const rom::Identity& rom) {
@@ -222,6 +233,10 @@ void Form1::save_rom_click() {
     if (ui_.Text9->isEnabled() && ui_.Text9->text() != shown_opponent_level_) {
         chosen.opponent_level = ui_.Text9->text().toStdString();
     }
+    if (ui_.Combo2->isEnabled() && ui_.Combo2->currentIndex() != shown_item_ &&
+        ui_.Combo2->currentIndex() >= 0) {
+        chosen.item = static_cast<std::uint16_t>(ui_.Combo2->currentIndex());
+    }
     // Without a header read, there is no table to write: the save is refused for that reason.
     const bool rival = ui_.rival->isEnabled() && ui_.rival->isChecked();
     const rom::Status written =
@@ -243,6 +258,9 @@ void Form1::saved(const QString& path) {
         shown_opponent_ = ui_.Combo1->currentIndex();
     }
     if (ui_.Text9->isEnabled()) shown_opponent_level_ = ui_.Text9->text();
+    if (ui_.Combo2->isEnabled() && ui_.Combo2->currentIndex() >= 0) {
+        shown_item_ = ui_.Combo2->currentIndex();
+    }
     const rom::Result<rom::Identity> now = rom::identify_rom(file_path(path));
     if (!now) return;
     shown_ = *now;

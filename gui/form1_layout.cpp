@@ -17,7 +17,7 @@ namespace kestrivo::windows {
 namespace {
 
 constexpr int client_width = 8400;   // twips
-constexpr int client_height = 6435;  // twips: the design's 4965 and the pictures' bands
+constexpr int client_height = 6855;  // twips: the design's 4965, the pictures' bands, the item
 
 // Parents come before their children; later rows lie above earlier ones.
 constexpr std::array form1_controls{
@@ -60,6 +60,9 @@ constexpr std::array form1_controls{
     ControlRow{"Combo1",   Kind::combo_box, "Form1", 2640, 5880, 1815, 315, "",                             plain, Start::disabled},
     ControlRow{"Label14",  Kind::label,    "Form1", 4560, 5940,  615, 255, "Level:"},
     ControlRow{"Text9",    Kind::text_box, "Form1", 5220, 5880,  615, 285, "",                              plain, Start::disabled},
+    // The item the starter holds, under its level.
+    ControlRow{"Label15",  Kind::label,    "Form1",  120, 6480,  615, 255, "Item:"},
+    ControlRow{"Combo2",   Kind::combo_box, "Form1", 720, 6420, 1815, 315, "",                             plain, Start::disabled},
     ControlRow{"Label8",   Kind::label,    "Form1", 6840, 5460,  855, 255, "Original by ",                  transparent},
     ControlRow{"Label9",   Kind::label,    "Form1", 7680, 5460,  615, 255, "Odrik",                         link, Start::shown, ":/pictures/pointer_odrik.ico"},
     ControlRow{"Label10",  Kind::label,    "Form1", 6480, 5700, 1215, 255, "New Version by ",               transparent},
@@ -121,6 +124,7 @@ Form1Ui build_form1(QMainWindow* window) {
         .Combo1 = control<QComboBox>(client, "Combo1"),
         .Text9 = control<QLineEdit>(client, "Text9"),
         .Image4 = control<PictureBox>(client, "Image4"),
+        .Combo2 = control<QComboBox>(client, "Combo2"),
         .load_rom = control<QAction>(bar, "load_rom"),
         .save_rom = control<QAction>(bar, "save_rom"),
         .rival = control<QAction>(bar, "rival"),

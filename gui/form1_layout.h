@@ -36,6 +36,7 @@ struct Form1Ui {
     QComboBox* Combo1;   // the first battle's species, where the ROM's first battle was found
     QLineEdit* Text9;    // and its level
     PictureBox* Image4;  // and its picture
+    QComboBox* Combo2;   // the starter's held item, where the ROM's item place was found
     QAction* load_rom;
     QAction* save_rom;
     QAction* rival;            // whether a save also gives the rival's parties the new starters
@@ -45,8 +46,8 @@ struct Form1Ui {
     QAction* info;
 };
 
-// Builds the window's client area of 560 x 429 pixels with its controls, and its menu bar: the
-// design's 560 x 331 with room for the species' pictures.
+// Builds the window's client area of 560 x 457 pixels with its controls, and its menu bar: the
+// design's 560 x 331 with room for the species' pictures and the starter's item.
 Form1Ui build_form1(QMainWindow* window);
 
 }  // namespace kestrivo::windows

@@ -63,6 +63,7 @@ rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity
         return rom::Failure::level_out_of_range;
     }
     values.opponent = chosen.opponent;
+    values.item = chosen.item;
 
     if (!rival || shown.rival.places.empty()) {
         const rom::Result<rom::ChangeList> list = rom::make_changes(shown, values);

@@ -41,6 +41,7 @@ struct ChosenTexts {
     std::optional<std::string> level;
     std::optional<std::uint16_t> opponent;
     std::optional<std::string> opponent_level;
+    std::optional<std::uint16_t> item;
 };
 
 // Writes the chosen values into the ROM that `shown` identified, all or none: every text is

@@ -5,10 +5,9 @@
 
 namespace kestrivo::rom {
 
-// What a place holds, for messages that name it.
-// What a place holds: the starter table, or a ball's script in a game that keeps its starters
-// there.
-enum class PlaceKind { starters, ball_script, level, opponent, opponent_level, rival };
+// What a place holds, for messages that name it: the starter table, or a ball's script in a game
+// that keeps its starters there, the level, the first battle, a rival's party, the held item.
+enum class PlaceKind { starters, ball_script, level, opponent, opponent_level, rival, item };
 
 // New bytes for one place.
 struct Change {

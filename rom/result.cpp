@@ -47,6 +47,12 @@ std::string_view german_reason(Failure failure) {
         case Failure::not_a_file:
             return "Das ist keine Datei, sondern ein Ordner, ein Gerät oder eine Pipe; es wird "
                    "nicht ersetzt.";
+        case Failure::no_item_place:
+            return "In dieser ROM wurde nicht gefunden, wo der Starter sein Item bekommt.";
+        case Failure::item_out_of_range:
+            return "Ein Item mit dieser Nummer kennt diese ROM nicht.";
+        case Failure::key_item:
+            return "Das ist ein Basis-Item; ein Pokémon kann es nicht tragen.";
         case Failure::partly_written:
             return "Die Änderungen wurden nur zum Teil geschrieben und konnten nicht "
                    "rückgängig gemacht werden.";

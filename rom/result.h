@@ -31,6 +31,9 @@ enum class Failure {
     no_ball_scripts,       // a game that keeps its starters in its ball scripts, none found
     not_a_rom,             // the file has no cartridge header: it is no Game Boy Advance ROM
     not_a_file,            // a folder, a device or a pipe has the name that a file would replace
+    no_item_place,         // where the game gives the starter its held item was not found
+    item_out_of_range,     // the item number is past the ROM's items
+    key_item,              // a key item, which no Pokémon may hold
 };
 
 // A sentence in German that says what went wrong, for the window to show.

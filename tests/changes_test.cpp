@@ -55,7 +55,7 @@ TEST_F(Changes, ReadsWhatTheRomHoldsAtItsPlaces) {
     ASSERT_TRUE(file.ok());
     Result<StarterValues> values = read_values(*file, identity().places);
     ASSERT_TRUE(values.ok());
-    EXPECT_EQ(*values, (StarterValues{{277, 280, 283}, 5, 286, 2}));
+    EXPECT_EQ(*values, (StarterValues{{277, 280, 283}, 5, 286, 2, 0}));
 
     EXPECT_EQ(read_values(*file, Places{}).failure(), Failure::no_table_offset);
     // Without a level or a first battle found, there is none to read.
@@ -83,7 +83,7 @@ TEST_F(Changes, WriteEveryChosenPlaceAndNothingElse) {
     // Found again in its new form, and read back as chosen.
     Result<File> file = File::open(rom, OpenMode::read_only);
     ASSERT_TRUE(file.ok());
-    EXPECT_EQ(*read_values(*file, identity().places), (StarterValues{classic, 42, 300, 7}));
+    EXPECT_EQ(*read_values(*file, identity().places), (StarterValues{classic, 42, 300, 7, 0}));
 }
 
 TEST_F(Changes, APlaceLeftEmptyIsNotWritten) {
@@ -369,8 +369,9 @@ TEST(ChangesCost, IdentifyingAndReadingTouchAFewDozenBytesAndSavingWritesOnlyThe
     ASSERT_TRUE(read_values(*file, identity->places).ok());
     ASSERT_TRUE(file->close().ok());
     // The header, a few words of code, the rival's trainers, the names, the starters' base stats,
-    // the type names and a block of the type chart: no search.
-    constexpr std::uint64_t known_places = 2048u + 412 * 11 + 7 * 28 + 18 * 7 + 128 * 3;
+    // the type names, a block of the type chart and the items (confirmed, then read): no search.
+    constexpr std::uint64_t known_places =
+        2048u + 412 * 11 + 7 * 28 + 18 * 7 + 128 * 3 + 2 * 349 * 44 + 12;
     EXPECT_LE(counted.bytes_read, known_places);
 
     // The save identifies the ROM again and reads the bytes it may have to put back.

@@ -93,7 +93,7 @@ TEST(Kanto, ARetailLayoutIsFoundInOnePassWithTheStartersLevelAndRival) {
 
     Result<StarterValues> values = values_of(file, places);
     ASSERT_TRUE(values.ok());
-    EXPECT_EQ(*values, (StarterValues{{bulbasaur, squirtle, charmander}, 5, {}, {}}));
+    EXPECT_EQ(*values, (StarterValues{{bulbasaur, squirtle, charmander}, 5, {}, {}, 0}));
 
     // All nine battles for each of the player's three slots, in the battles' forms.
     ASSERT_EQ(identity->rival.places.size(), 27u);

@@ -150,6 +150,32 @@ std::vector<std::uint8_t> base_stats_function_bytes(std::uint32_t table) {
     return bytes;
 }
 
+std::vector<std::uint8_t> item_function_bytes(std::uint32_t table) {
+    std::vector<std::uint8_t> bytes = filled(rom::item_name_function.code());
+    bytes.resize(rom::item_table_word_at + 4);
+    put_word(bytes, rom::item_table_word_at, rom::cartridge_base + table);
+    return bytes;
+}
+
+std::vector<std::uint8_t> test_items(std::uint16_t count) {
+    std::vector<std::uint8_t> table(std::size_t{count} * rom::item_entry_size, 0);
+    for (std::uint16_t number = 0; number < count; ++number) {
+        const std::string name = number == 0     ? "????????"
+                                 : number == 13  ? "POTION"
+                                 : number == 259 ? "MACH BIKE"
+                                 : number == 289 ? "TM01"
+                                                 : "ITEM" + std::to_string(number);
+        const std::vector<std::uint8_t> text = game_text(name);
+        std::uint8_t* entry = table.data() + std::size_t{number} * rom::item_entry_size;
+        std::copy(text.begin(), text.end(), entry);
+        entry[rom::item_number_at] = static_cast<std::uint8_t>(number);
+        entry[rom::item_number_at + 1] = static_cast<std::uint8_t>(number >> 8);
+        const bool key = (number >= 259 && number <= 288) || number >= 349;
+        entry[rom::item_importance_at] = key ? std::uint8_t{1} : std::uint8_t{0};
+    }
+    return table;
+}
+
 std::vector<std::uint8_t> type_names_function_bytes(std::uint32_t table) {
     std::vector<std::uint8_t> bytes = filled(rom::type_names_function.code());
     bytes[0x0A] = 0x01;  // b: over the word
@@ -243,6 +269,10 @@ void place_species_data(const std::filesystem::path& file, const DataCode& code,
     }
     put(file, code.type_names, names);
     put(file, code.type_chart, test_type_chart());
+    if (code.item_count > 0) {
+        put(file, code.item_function, item_function_bytes(code.items));
+        put(file, code.items, test_items(code.item_count));
+    }
 }
 
 std::array<std::uint8_t, rom::picture_tile_bytes> test_tiles(std::uint8_t seed) {

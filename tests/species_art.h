@@ -25,6 +25,9 @@ struct DataCode {
     std::uint32_t type_names;
     std::uint64_t type_chart_function;  // two past a multiple of four in every retail build
     std::uint32_t type_chart;
+    std::uint64_t item_function = 0;  // at a multiple of four; none where item_count is 0
+    std::uint32_t items = 0;
+    std::uint16_t item_count = 0;
 };
 
 // Where a synthetic ROM keeps the game's functions that name the species' names, pictures and
@@ -46,18 +49,18 @@ struct SpeciesCode {
 // clang-format off
 inline constexpr SpeciesCode ruby_1_0_species{
     0x3DDA0, 0x1F716C, 0x40000, 0x1E8354, 0x40100, 0x1EA5B4, 412, false, 10,
-    DataCode{0x40200, 0x1FEC18, 0x40300, 0x1F9870, 0x40402, 0x1F9720}};
+    DataCode{0x40200, 0x1FEC18, 0x40300, 0x1F9870, 0x40402, 0x1F9720, 0x40500, 0x3C5564, 349}};
 inline constexpr SpeciesCode sapphire_1_2_species{
     0x3DDA0, 0x1F7114, 0x40000, 0x1E82FC, 0x40100, 0x1EA55C, 412, false, 10,
-    DataCode{0x40200, 0x1FEBC0, 0x40300, 0x1F9818, 0x40402, 0x1F96C8}};
+    DataCode{0x40200, 0x1FEBC0, 0x40300, 0x1F9818, 0x40402, 0x1F96C8, 0x40500, 0x3C55DC, 349}};
 inline constexpr SpeciesCode emerald_1_0_species{
     0x6B914, 0x3185C8, 0x40000, 0x30A18C, 0x40100, 0x303678, 412, true, 10,
-    DataCode{0x40200, 0x3203CC, 0x40300, 0x31AE38, 0x40402, 0x31ACE8}};
+    DataCode{0x40200, 0x3203CC, 0x40300, 0x31AE38, 0x40402, 0x31ACE8, 0x40500, 0x5839A0, 377}};
 // FireRed keeps its names, pictures and palettes as Emerald does, one frame a picture: FireRed
 // 1.0's tables at their places, the functions at places of our own, clear of make_kanto_rom's.
 inline constexpr SpeciesCode firered_1_0_species{
     0x40FD0, 0x245EE0, 0x42000, 0x2350AC, 0x42100, 0x23730C, 412, true, 9,
-    DataCode{0x42200, 0x254784, 0x42300, 0x24F1A0, 0x42402, 0x24F050}};
+    DataCode{0x42200, 0x254784, 0x42300, 0x24F1A0, 0x42402, 0x24F050, 0x42500, 0x3DB028, 375}};
 // clang-format on
 
 // Puts the three functions of `code` at their places in an existing file.
@@ -109,8 +112,17 @@ std::vector<std::string> english_type_names();
 // Fight on Ghost 0 after it, then the end byte.
 std::vector<std::uint8_t> test_type_chart();
 
-// Puts the three functions of `code` naming their tables, the base stats of `count` species
-// (test_base_stats), the English type names and test_type_chart into an existing file.
+// The item function with the word its load reaches naming `table`.
+std::vector<std::uint8_t> item_function_bytes(std::uint32_t table);
+
+// An item table of `count` items as the games lay it out, each entry holding its own number: item
+// 0 "????????", 13 "POTION", 259 "MACH BIKE", 289 "TM01", any other "ITEM" and its number; items
+// 259 to 288 and from 349 on are key items, as in the retail games.
+std::vector<std::uint8_t> test_items(std::uint16_t count);
+
+// Puts the functions of `code` naming their tables, the base stats of `count` species
+// (test_base_stats), the English type names, test_type_chart and, where `code` has them,
+// test_items into an existing file.
 void place_species_data(const std::filesystem::path& file, const DataCode& code,
                         std::uint16_t count = 412);
 

@@ -173,6 +173,7 @@ TEST(StarterCode, TheLevelIsGivenByTheOneCallOfTheStarterFunction) {
         std::uint64_t at;  // even: Thumb code lies on halfwords
         std::uint64_t to;
         std::uint8_t level = 5;
+        std::uint16_t item = 0;
     };
     struct Case {
         const char* what;
@@ -183,17 +184,36 @@ TEST(StarterCode, TheLevelIsGivenByTheOneCallOfTheStarterFunction) {
     const Case cases[] = {
         {"a call forwards", {{0x80000, function}}, 4 * mib, 0x80000 + 14},
         {"a call backwards", {{0x300000, function}}, 4 * mib, 0x300000 + 14},
-        {"the farthest call backwards", {{function + 0x3FFFFC, function}}, 8 * mib,
+        {"the farthest call backwards",
+         {{function + 0x3FFFFC, function}},
+         8 * mib,
          function + 0x3FFFFC + 14},
         {"a call to another function", {{0x80000, function + 2}}, 4 * mib, std::nullopt},
         {"a call to another function does not make two",
-         {{0x80000, function + 0x100}, {0x90000, function}}, 4 * mib, 0x90000 + 14},
-        {"two calls: no telling which", {{0x80000, function}, {0x90000, function}}, 4 * mib,
+         {{0x80000, function + 0x100}, {0x90000, function}},
+         4 * mib,
+         0x90000 + 14},
+        {"two calls: no telling which",
+         {{0x80000, function}, {0x90000, function}},
+         4 * mib,
          std::nullopt},
         {"the call across a block boundary", {{block - 8, function}}, 4 * mib, block - 8 + 14},
-        {"the level at the very end of the file", {{4 * mib - 16, function}}, 4 * mib,
-         4 * mib - 2},
-        {"the level's instruction cut off by the end", {{4 * mib - 16, function}}, 4 * mib - 1,
+        {"the give code at the very end of the file",
+         {{4 * mib - 20, function}},
+         4 * mib,
+         4 * mib - 6},
+        {"the give code cut off by the end", {{4 * mib - 20, function}}, 4 * mib - 1, std::nullopt},
+        {"the give code's long form, for an item above 255",
+         {{0x80000, function, 5, 289}},
+         4 * mib,
+         0x80000 + 14},
+        {"the long form across a block boundary",
+         {{block - 18, function, 5, 348}},
+         4 * mib,
+         block - 18 + 14},
+        {"one call in each form: no telling which",
+         {{0x80000, function, 5, 13}, {0x90000, function, 5, 300}},
+         4 * mib,
          std::nullopt},
         {"no call", {}, 4 * mib, std::nullopt},
     };
@@ -204,7 +224,8 @@ TEST(StarterCode, TheLevelIsGivenByTheOneCallOfTheStarterFunction) {
         testing::make_rom(file, "POKEMON RUBY", "AXVD", 0, c.size);
         testing::poke(file, function, code_bytes({function, cartridge_base + 0x200000}));
         for (const Call& call : c.calls) {
-            std::vector<std::uint8_t> bytes = testing::level_call_bytes(call.at, call.to, call.level);
+            std::vector<std::uint8_t> bytes =
+                testing::level_call_bytes(call.at, call.to, call.level, call.item);
             bytes.resize(std::min<std::uint64_t>(bytes.size(), c.size - call.at));
             testing::poke(file, call.at, bytes);
         }
@@ -254,18 +275,20 @@ TEST(StarterCode, AKnownRetailBuildIsConfirmedWithoutASearch) {
         Result<Identity> identity = identify_rom(file);
         ASSERT_TRUE(identity.ok());
         EXPECT_EQ(identity->header.language, "Englisch");
-        EXPECT_EQ(identity->places,
-                  (Places{c.build.table, static_cast<std::uint32_t>(c.build.level_call + 14),
-                          static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
-                          c.build.evolution_table, NameTable{c.species.names, 412, 11, 11},
-                          SpeciesTable{c.species.pictures, 412},
-                          SpeciesTable{c.species.palettes, 412},
-                          BaseStatsTable{c.species.data->base_stats, 412},
-                          c.species.data->type_names,
-                          TypeChartTable{c.species.data->type_chart, chart_size}}));
+        EXPECT_EQ(
+            identity->places,
+            (Places{c.build.table, static_cast<std::uint32_t>(c.build.level_call + 14),
+                    static_cast<std::uint32_t>(c.build.first_battle), c.build.trainer_table,
+                    c.build.evolution_table, NameTable{c.species.names, 412, 11, 11},
+                    SpeciesTable{c.species.pictures, 412}, SpeciesTable{c.species.palettes, 412},
+                    BaseStatsTable{c.species.data->base_stats, 412}, c.species.data->type_names,
+                    TypeChartTable{c.species.data->type_chart, chart_size},
+                    ItemTable{c.species.data->items, c.species.data->item_count}}));
         // The header, a few words of code, the rival's trainers, the names, the starters' base
-        // stats, the type names and a block of the type chart: no search.
-        EXPECT_LE(counted.bytes_read, 2048u + 412 * 11 + 7 * 28 + 18 * 7 + 128 * 3);
+        // stats, the type names, a block of the type chart and the items (confirmed, then read):
+        // no search.
+        EXPECT_LE(counted.bytes_read, 2048u + 412 * 11 + 7 * 28 + 18 * 7 + 128 * 3 +
+                                          2u * c.species.data->item_count * 44 + 12);
     }
 }
 

@@ -80,7 +80,7 @@ void place_starter_code(const std::filesystem::path& file, std::uint64_t functio
 }
 
 std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t function,
-                                           std::uint8_t level) {
+                                           std::uint8_t level, std::uint16_t item) {
     const auto halfwords = static_cast<std::uint32_t>(
         (static_cast<std::int64_t>(function) - static_cast<std::int64_t>(call) - 4) / 2);
     const std::uint32_t high = 0xF000 | ((halfwords >> 11) & 0x7FF);
@@ -90,9 +90,9 @@ std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t fun
         bytes.push_back(static_cast<std::uint8_t>(halfword));
         bytes.push_back(static_cast<std::uint8_t>(halfword >> 8));
     }
-    for (std::uint8_t byte : rom::level_code) bytes.push_back(byte);
-    bytes.push_back(level);
-    bytes.push_back(rom::movs_r1);
+    bytes.insert(bytes.end(), rom::after_starter_call.begin(), rom::after_starter_call.end());
+    const auto give = rom::give_code_bytes(level, item);
+    bytes.insert(bytes.end(), give.begin(), give.end());
     return bytes;
 }
 

@@ -46,9 +46,10 @@ void place_starter_code(const std::filesystem::path& file, std::uint64_t functio
 // that word names it.
 void place_table_word(const std::filesystem::path& file, std::uint8_t version, std::uint32_t table);
 
-// The bytes of the call that gives the starter's level, for a `bl` at `call` to `function`.
+// The bytes of the call that gives the starter's level and held item, for a `bl` at `call` to
+// `function`.
 std::vector<std::uint8_t> level_call_bytes(std::uint64_t call, std::uint64_t function,
-                                           std::uint8_t level);
+                                           std::uint8_t level, std::uint16_t item = 0);
 
 // Puts the call that gives the starter's level at `call`: a `bl` to `function`, then the level.
 void place_level_call(const std::filesystem::path& file, std::uint64_t call,

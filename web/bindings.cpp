@@ -227,6 +227,12 @@ val open_rom() {
     for (std::uint16_t species : values->starters) starters.call<void>("push", species);
     answer.set("starters", starters);
     answer.set("level", optional_value(values->level));
+    answer.set("item", optional_value(values->item));
+    val items = val::array();
+    for (const std::string& name : rom::item_list(*identity)) {
+        items.call<void>("push", shown_text(name));
+    }
+    answer.set("items", items);
     answer.set("opponent", values->opponent_level ? optional_value(values->opponent) : val::null());
     answer.set("opponentLevel",
                values->opponent ? optional_value(values->opponent_level) : val::null());
@@ -282,7 +288,8 @@ rom::Result<std::vector<std::uint8_t>> edited_rom(const std::vector<rom::Change>
 }
 
 // The choice as the page gives it: `starters`, three species values; `level`, `opponentLevel`
-// (texts) and `opponent` (a species value) only where the user changed them, else null; `rival`,
+// (texts), `opponent` (a species value) and `item` (a number) only where the user changed them,
+// else null; `rival`,
 // whether the rival's parties follow. `format` is "rom", "ips" or "bps". Gives `bytes`, the file
 // to download.
 val save(val choice, std::string format) {
@@ -299,6 +306,11 @@ val save(val choice, std::string format) {
             return failure(rom::Failure::species_out_of_range);
         }
         chosen.opponent = static_cast<std::uint16_t>(value);
+    }
+    if (!choice["item"].isNull() && !choice["item"].isUndefined()) {
+        const auto value = choice["item"].as<double>();
+        if (!(value >= 0 && value <= UINT16_MAX)) return failure(rom::Failure::item_out_of_range);
+        chosen.item = static_cast<std::uint16_t>(value);
     }
     for (const auto& [key, level] :
          {std::pair{"level", &chosen.level}, std::pair{"opponentLevel", &chosen.opponent_level}}) {

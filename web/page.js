@@ -8,6 +8,7 @@
   const message = $("message");
   const starters = [$("starter1"), $("starter2"), $("starter3")];
   const level = $("level");
+  const item = $("item");
   const opponent = $("opponent");
   const opponentLevel = $("opponentLevel");
   const rival = $("rival");
@@ -24,7 +25,8 @@
   // The rules of a draw; the choice of one type is enabled only where its rule is chosen.
   const drawControls = [randomSpecies, noLegendaries, randomTypes, noDualTypes, balanced, seed,
                         drawButton];
-  const controls = [...starters, level, opponent, opponentLevel, rival, ...drawControls, sameType];
+  const controls = [...starters, level, item, opponent, opponentLevel, rival, ...drawControls,
+                    sameType];
   const pictures = [$("picture1"), $("picture2"), $("picture3")];
   const opponentPicture = $("opponentPicture");
   const noFirstBattle = $("noFirstBattle");
@@ -155,6 +157,7 @@
     $("language").textContent = "";
     for (const control of controls) control.disabled = true;
     level.value = "";
+    item.replaceChildren();
     opponentLevel.value = "";
     showRival([]);
     showFirstBattle(null);
@@ -202,6 +205,10 @@
     });
     level.value = rom.level === null ? "" : String(rom.level);
     level.disabled = rom.level === null;
+    // The ROM's items by number; an item past them shows none, and stays unless one is picked.
+    item.replaceChildren(...rom.items.map((name, number) => new Option(name, String(number))));
+    item.selectedIndex = rom.item !== null && rom.item < rom.items.length ? rom.item : -1;
+    item.disabled = rom.item === null || rom.items.length === 0;
     const battle = rom.opponent !== null;
     // Without a first battle the list shows no species at all, rather than one the ROM lacks.
     if (battle) select(opponent, rom.opponent);
@@ -261,6 +268,8 @@
       level: changed(level, shown && String(shown.level)),
       opponent: chosenOpponent === null ? null : Number(chosenOpponent),
       opponentLevel: changed(opponentLevel, shown && String(shown.opponentLevel)),
+      item: !item.disabled && item.value !== "" && item.value !== String(shown.item)
+          ? Number(item.value) : null,
       rival: !rival.disabled && rival.checked,
     };
   }

@@ -119,7 +119,7 @@ TEST_F(CommandLine, ArgumentsThatDoNothing) {
     const Case cases[] = {
         {{"--help"},
          done,
-         "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--opponent SPECIES]"},
+         "kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--item ITEM]"},
         {{"show", "--help"}, done, "Aufruf:"},
         {{"--version"}, done, "kestrivo-cli 0.1.0\n"},
         {{}, usage_error, "Es fehlt ein Befehl"},
@@ -247,6 +247,7 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 2: 280 Torchic\n",
         "Starter 3: 512\n",
         "Level:     keins\n",
+        "Item:      nicht gefunden\n",
         "Erster Gegner: In dieser ROM wurde der erste Kampf nicht gefunden.\n",
         "Rivale: nicht gefunden\n",
         "\n",
@@ -267,6 +268,7 @@ TEST_F(CommandLine, ShowPrintsABlockPerRomAndGoesOnAfterAFailure) {
         "Starter 2: 280 Torchic\n",
         "Starter 3: 283 Mudkip\n",
         "Level:     5\n",
+        "Item:      keins\n",
         "Erster Gegner: 286 Poochyena, Level 2\n",
         "Rivale: nicht gefunden\n",
     };
@@ -290,19 +292,21 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
          "table_offset": 4159172, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": null, "first_battle": null, "rival": null},
+         "level": null, "item": null, "first_battle": null, "rival": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
          "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
-         "first_battle": null, "rival": null, "error": "Die Datei konnte nicht geöffnet werden."},
+         "item": null, "first_battle": null, "rival": null,
+         "error": "Die Datei konnte nicht geöffnet werden."},
         {"path": "unknown.gba", "title": "POKEMON PINB", "language": "BPPE", "version": 0,
          "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
-         "first_battle": null, "rival": null, "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
+         "item": null, "first_battle": null, "rival": null,
+         "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
         {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
          "table_offset": 12288, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": 5, "first_battle": {"value": 286, "name": "Poochyena", "level": 2},
-         "rival": null}
+         "level": 5, "item": {"value": 0, "name": null},
+         "first_battle": {"value": 286, "name": "Poochyena", "level": 2}, "rival": null}
     ])");
     for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
     EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
@@ -345,6 +349,77 @@ TEST_F(CommandLine, SetWritesTheLevelAfterTheTable) {
     std::copy(std::begin(table), std::end(table), expected.begin() + level_rom_table);
     expected[level_rom_level] = 42;
     EXPECT_EQ(kestrivo::testing::read_bytes(leveled), expected);
+}
+
+// The item by its name in the ROM or its number, in the form the give code needs; a key item, a
+// number the ROM does not have or a name it does not know are refused with nothing written.
+TEST_F(CommandLine, SetGivesTheStarterAnItemByNameOrNumber) {
+    const std::filesystem::path file = dir / "named.gba";
+    kestrivo::testing::make_named_ruby(file);
+    const std::vector<std::uint8_t> retail = kestrivo::testing::read_bytes(file);
+    constexpr std::uint32_t give_code = 0x821A2;  // English Ruby 1.0
+
+    Outcome outcome =
+        run({"set", "{dir}/named.gba", "1", "4", "7", "--item", "potion", "--keep-rival"});
+    ASSERT_EQ(outcome.status, done) << outcome.err;
+    std::vector<std::uint8_t> bytes = kestrivo::testing::read_bytes(file);
+    EXPECT_EQ(bytes[give_code + 8], 13);
+    outcome = run({"show", "{dir}/named.gba"});
+    EXPECT_NE(outcome.out.find("\nItem:      13 POTION\n"), std::string::npos) << outcome.out;
+    outcome = run({"show", "--json", "{dir}/named.gba"});
+    EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["item"],
+              nlohmann::json::parse(R"({"value": 13, "name": "POTION"})"));
+
+    outcome = run({"set", "{dir}/named.gba", "1", "4", "7", "--item", "289", "--keep-rival"});
+    ASSERT_EQ(outcome.status, done) << outcome.err;
+    bytes = kestrivo::testing::read_bytes(file);
+    const auto code = rom::give_code_bytes(5, 289);
+    EXPECT_TRUE(std::equal(code.begin(), code.end(), bytes.begin() + give_code));
+    EXPECT_NE(run({"show", "{dir}/named.gba"}).out.find("\nItem:      289 TM01\n"),
+              std::string::npos);
+    const std::vector<std::uint8_t> with_tm = bytes;
+
+    struct Case {
+        std::string item;
+        int status;
+        std::string message;
+    };
+    const Case refused[] = {
+        {"mach bike", usage_error,
+         "--item „mach bike“: Das ist ein Basis-Item; ein Pokémon kann es nicht tragen."},
+        {"349", usage_error, "--item „349“: Ein Item mit dieser Nummer kennt diese ROM nicht."},
+        {"70000", usage_error, "--item „70000“: Ein Item mit dieser Nummer kennt diese ROM nicht."},
+        {"masterball", usage_error,
+         "--item „masterball“: Ein Item dieses Namens kennt diese ROM nicht."},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.item);
+        outcome = run({"set", "{dir}/named.gba", "1", "4", "7", "--item", c.item, "--keep-rival"});
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(kestrivo::testing::read_bytes(file), with_tm);
+    }
+    EXPECT_EQ(run({"set", "{dir}/named.gba", "--item"}).err,
+              "kestrivo-cli: Nach --item fehlt das Item.\n");
+
+    // Back to no item and the retail starters: the retail file again.
+    outcome = run(
+        {"set", "{dir}/named.gba", "treecko", "torchic", "mudkip", "--item", "0", "--keep-rival"});
+    ASSERT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(kestrivo::testing::read_bytes(file), retail);
+
+    // A ROM without an item table takes a number, and a name is refused for want of the table.
+    outcome = run({"set", "{dir}/level.gba", "1", "4", "7", "--item", "300"});
+    ASSERT_EQ(outcome.status, done) << outcome.err;
+    outcome = run({"set", "{dir}/level.gba", "1", "4", "7", "--item", "potion"});
+    EXPECT_EQ(outcome.status, rom_unusable);
+    EXPECT_NE(outcome.err.find("Die Item-Tabelle dieser ROM wurde nicht gefunden"),
+              std::string::npos)
+        << outcome.err;
+    // Without a level, no place for the item.
+    outcome = run({"set", "{dir}/rom.gba", "1", "4", "7", "--item", "13"});
+    EXPECT_EQ(outcome.status, rom_unusable);
+    EXPECT_EQ(kestrivo::testing::read_bytes(rom), rom_bytes);
 }
 
 TEST_F(CommandLine, SetWritesTheFirstBattleOnlyWhereAsked) {
@@ -431,7 +506,8 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
          {"Titel:     POKEMON FIRE\n", "Sprache:   Englisch\n",
           "Skripte:   0x169BAB, 0x169D78, 0x169DAE\n",
           "Starter 1: 1 Bulbasaur\nStarter 2: 7 Squirtle\nStarter 3: 4 "
-          "Charmander\nLevel:     5\nErster Gegner: In diesem Spiel ist der erste Kampf der gegen "
+          "Charmander\nLevel:     5\nItem:      keins\nErster Gegner: In diesem Spiel ist der "
+          "erste Kampf der gegen "
           "den Rivalen; einen wilden ersten Gegner hat es nicht.\n",
           "Rivale Labor: 4 Charmander, Level 5, Trainer 328, gegen Starter 1\n",
           "Rivale Route 22: 1 Bulbasaur, Level 9, Trainer 330, gegen Starter 2\n",
@@ -557,8 +633,8 @@ TEST_F(CommandLine, TheHelpsExitStatusesNameEveryReason) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     for (const char* reason :
          {"unbekannter Befehl", "nicht drei Pokémon", "unbekannter Name", "Level außerhalb",
-          "--patch-format", "IPS", "keine Game-Boy-Advance-ROM", "nicht lesbar",
-          "Starter-Tabelle", "Skripte der drei Pokébälle", "--level", "--opponent-level",
+          "--patch-format", "IPS", "keine Game-Boy-Advance-ROM", "nicht lesbar", "Starter-Tabelle",
+          "Skripte der drei Pokébälle", "--level", "--opponent-level", "Basis-Item", "Item-Tabelle",
           "kein Bild", "Schreiben der ROM, des Patches oder des Bildes", "Gerät"}) {
         EXPECT_NE(text.find(reason), std::string::npos) << reason;
     }

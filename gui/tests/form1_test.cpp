@@ -38,10 +38,10 @@ TEST_F(Form1Test, StartsEmptyWithOnlyTheOpenCommandAvailable) {
     EXPECT_EQ(action("learn")->text(), "Varns Lerntipp");
 }
 
-TEST_F(Form1Test, ClientAreaIsFixedAt560By429BelowTheMenuBar) {
+TEST_F(Form1Test, ClientAreaIsFixedAt560By457BelowTheMenuBar) {
     form->show();
-    // The design's 560 x 331, and the bands of the species' pictures.
-    EXPECT_EQ(form->centralWidget()->size(), QSize(560, 429));
+    // The design's 560 x 331, the bands of the species' pictures and the item's row.
+    EXPECT_EQ(form->centralWidget()->size(), QSize(560, 457));
     EXPECT_EQ(form->centralWidget()->y(), form->menuBar()->height());
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -1,7 +1,10 @@
 #include "rom/edits/changes.h"
 
+#include <algorithm>
+
 #include "rom/edits/rival_changes.h"
 #include "rom/games/first_battle.h"
+#include "rom/games/items.h"
 #include "rom/games/starter_code.h"
 #include "rom/games/starter_table.h"
 
@@ -27,6 +30,11 @@ Result<StarterValues> read_values(File& rom, const Places& places) {
         values.opponent = first_battle_species(battle);
         if (values.opponent) values.opponent_level = battle[first_battle_level_at];
     }
+    if (const std::optional<ItemPlace> place = held_item_place(places)) {
+        std::vector<std::uint8_t> bytes(place->size);
+        if (Status read = rom.read_at(place->offset, bytes); !read) return read.failure();
+        values.item = held_item(*place, bytes);
+    }
     return values;
 }
 
@@ -42,6 +50,25 @@ bool holds(File& rom, std::span<const Change> changes,
         if (!rom.read_at(changes[k].offset, now) || now != bytes[k]) return false;
     }
     return true;
+}
+
+// The changes that make the starter hold `item`: none where it holds it already.
+Result<std::vector<Change>> item_changes(const Identity& identity, std::uint16_t item) {
+    const std::optional<ItemPlace> place = held_item_place(identity.places);
+    const Game* game = game_of(identity.header.game_code);
+    if (!place || game == nullptr) return Failure::no_item_place;
+    const std::size_t count = identity.items ? identity.items->size() : game->item_count;
+    if (item >= count) return Failure::item_out_of_range;
+    if (identity.items && (*identity.items)[item].key) return Failure::key_item;
+    const auto held = std::find_if(
+        identity.held.begin(), identity.held.end(),
+        [&](const Change& c) { return c.kind == PlaceKind::item && c.offset == place->offset; });
+    // Code that gives the item in neither form we know is no place to write one.
+    if (held == identity.held.end() || !held_item(*place, held->bytes)) {
+        return Failure::no_item_place;
+    }
+    if (held_item(*place, held->bytes) == item) return std::vector<Change>();
+    return held_item_changes(*place, item);
 }
 
 }  // namespace
@@ -85,6 +112,11 @@ Result<ChangeList> make_changes(const Identity& identity, const StarterValues& c
             {PlaceKind::opponent_level,
              static_cast<std::uint32_t>(*places.first_battle + first_battle_level_at),
              {*chosen.opponent_level}});
+    }
+    if (chosen.item) {
+        Result<std::vector<Change>> item = item_changes(identity, *chosen.item);
+        if (!item) return item.failure();
+        list.changes.insert(list.changes.end(), item->begin(), item->end());
     }
     return list;
 }

@@ -22,6 +22,7 @@ struct StarterValues {
     std::optional<std::uint8_t> level;                    // the starters' level
     std::optional<std::uint16_t> opponent;                // the first battle's species
     std::optional<std::uint8_t> opponent_level;
+    std::optional<std::uint16_t> item = std::nullopt;  // the item the starter holds
 
     friend bool operator==(const StarterValues&, const StarterValues&) = default;
 };
@@ -38,8 +39,9 @@ struct ChangeList {
 
 // The bytes for what the user chose. Fails, and makes nothing, for a value without its place in
 // this ROM (no_table_offset, no_level_offset, no_first_battle, or no_wild_first_battle in a game
-// whose first battle is the rival's) or one the game cannot hold (level_out_of_range,
-// species_out_of_range).
+// whose first battle is the rival's, no_item_place) or one the game cannot hold
+// (level_out_of_range, species_out_of_range, item_out_of_range, key_item). An item that the ROM
+// already gives is not written again.
 Result<ChangeList> make_changes(const Identity& identity, const StarterValues& chosen);
 
 // The same, and the rival's parties follow the new starters: each takes its slot's new starter in

@@ -24,7 +24,8 @@ constexpr std::array<std::size_t, 7> ball_free{10, 11, 15, 16, 20, 23, 24};
 constexpr std::span<const std::uint8_t> ball_anchor(ball_template.data(), ball_slot_at);
 
 constexpr std::array<std::uint8_t, 3> level_script_start{0x79, 0x02, 0x40};
-constexpr std::size_t level_script_zeros = level_script_anchor_at - level_script_level_at - 1;
+constexpr std::size_t level_script_zeros_at = level_script_item_at + 2;
+constexpr std::size_t level_script_zeros = level_script_anchor_at - level_script_zeros_at;
 
 bool is_free(std::size_t at) {
     return std::find(ball_free.begin(), ball_free.end(), at) != ball_free.end();
@@ -56,10 +57,13 @@ bool is_ball_script(std::span<const std::uint8_t> bytes, unsigned ball) {
     return true;
 }
 
-std::array<std::uint8_t, level_script_size> level_script_bytes(std::uint8_t level) {
+std::array<std::uint8_t, level_script_size> level_script_bytes(std::uint8_t level,
+                                                               std::uint16_t item) {
     std::array<std::uint8_t, level_script_size> bytes{};
     std::copy(level_script_start.begin(), level_script_start.end(), bytes.begin());
     bytes[level_script_level_at] = level;
+    bytes[level_script_item_at] = static_cast<std::uint8_t>(item & 0xFF);
+    bytes[level_script_item_at + 1] = static_cast<std::uint8_t>(item >> 8);
     std::copy(level_script_anchor.begin(), level_script_anchor.end(),
               bytes.begin() + level_script_anchor_at);
     return bytes;
@@ -67,7 +71,7 @@ std::array<std::uint8_t, level_script_size> level_script_bytes(std::uint8_t leve
 
 bool is_level_script(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < level_script_size) return false;
-    const auto zeros = bytes.subspan(level_script_level_at + 1, level_script_zeros);
+    const auto zeros = bytes.subspan(level_script_zeros_at, level_script_zeros);
     return std::equal(level_script_start.begin(), level_script_start.end(), bytes.begin()) &&
            std::all_of(zeros.begin(), zeros.end(), [](std::uint8_t b) { return b == 0; }) &&
            std::equal(level_script_anchor.begin(), level_script_anchor.end(),

@@ -20,10 +20,12 @@ inline constexpr std::size_t ball_slot_at = 5;
 inline constexpr std::size_t ball_player_species_at = 10;  // u16
 inline constexpr std::size_t ball_rival_species_at = 15;   // u16
 
-// The one script that gives the starter, with the level of all three balls at +3:
-//   79 02 40 LL 00 00 00 00 00 00 00 00 00 00 00 19 31 40 01 40 7D 00 02 40
+// The one script that gives the starter (`givemon`), with the level of all three balls at +3
+// and the item it holds at +4 (16 bits, 0 in the retail builds):
+//   79 02 40 LL II II 00 00 00 00 00 00 00 00 00 19 31 40 01 40 7D 00 02 40
 inline constexpr std::size_t level_script_size = 24;
 inline constexpr std::size_t level_script_level_at = 3;
+inline constexpr std::size_t level_script_item_at = 4;
 inline constexpr std::size_t level_script_anchor_at = 15;
 inline constexpr std::array<std::uint8_t, 9> level_script_anchor{0x19, 0x31, 0x40, 0x01, 0x40,
                                                                  0x7D, 0x00, 0x02, 0x40};
@@ -35,10 +37,11 @@ std::array<std::uint8_t, ball_script_size> ball_script_bytes(unsigned ball, std:
 // Whether the bytes are ball `ball`'s script, whatever its species.
 bool is_ball_script(std::span<const std::uint8_t> bytes, unsigned ball);
 
-// The bytes of the script that gives the starter, with this level.
-std::array<std::uint8_t, level_script_size> level_script_bytes(std::uint8_t level);
+// The bytes of the script that gives the starter, with this level and held item.
+std::array<std::uint8_t, level_script_size> level_script_bytes(std::uint8_t level,
+                                                               std::uint16_t item = 0);
 
-// Whether the bytes are that script, whatever its level.
+// Whether the bytes are that script, whatever its level and item.
 bool is_level_script(std::span<const std::uint8_t> bytes);
 
 // Collects the copies of the three ball scripts and of the level script that a search sees.

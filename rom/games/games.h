@@ -64,6 +64,7 @@ struct DataTables {
     std::uint32_t base_stats;
     std::uint32_t type_names;
     std::uint32_t type_chart;
+    std::uint32_t items;
 };
 
 struct Game {
@@ -78,6 +79,8 @@ struct Game {
     // Whether a known build's table stands where the game's code is not found at all.
     bool known_tables_stand;
     std::span<const DataTables> data_tables;
+    // Items 0 to item_count - 1; the game takes a higher number for item 0.
+    std::uint16_t item_count;
     // The highest form of a starter line that any rival battle carries.
     unsigned last_form() const;
 };

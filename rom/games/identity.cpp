@@ -30,6 +30,9 @@ Result<Rival> read_rival(File& rom, std::uint64_t file_size, const Header& heade
         {places.level_offset, 1},
         {places.first_battle, first_battle_size},
     };
+    if (const std::optional<ItemPlace> item = held_item_place(places)) {
+        others.push_back({item->offset, item->size});
+    }
     for (const StarterPlace& starter : starter_places(header, places)) {
         others.push_back({starter.offset, species_size});
     }
@@ -85,6 +88,9 @@ Result<Identity> identify(File& rom) {
     }
     hold(PlaceKind::level, places->level_offset, 1);
     hold(PlaceKind::opponent, places->first_battle, first_battle_size);
+    if (const std::optional<ItemPlace> item = held_item_place(*places)) {
+        hold(PlaceKind::item, item->offset, item->size);
+    }
     for (Change& place : identity.held) {
         if (Status read = rom.read_at(place.offset, place.bytes); !read) return read.failure();
     }
@@ -100,7 +106,28 @@ Result<Identity> identify(File& rom) {
         if (!names) return names.failure();
         identity.names = std::move(*names);
     }
+    if (places->item_table) {
+        Result<std::vector<Item>> items =
+            read_items(rom, *places->item_table, charset_of(identity.header.game_code));
+        if (!items) return items.failure();
+        identity.items = std::move(*items);
+    }
     return identity;
+}
+
+std::vector<std::string> item_list(const Identity& rom) {
+    const Game* game = game_of(rom.header.game_code);
+    if (!held_item_place(rom.places) || game == nullptr) return {};
+    const std::size_t count = rom.items ? rom.items->size() : game->item_count;
+    std::vector<std::string> list;
+    list.reserve(count);
+    list.emplace_back("Kein Item");
+    for (std::size_t k = 1; k < count; ++k) {
+        const std::optional<std::string> name =
+            rom.items ? (*rom.items)[k].name : std::optional<std::string>();
+        list.push_back(name ? *name : std::to_string(k));
+    }
+    return list;
 }
 
 Result<Identity> identify_rom(const std::filesystem::path& path) {

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rom/change.h"
 #include "rom/files/file.h"
 #include "rom/games/header.h"
+#include "rom/games/items.h"
 #include "rom/games/places.h"
 #include "rom/games/rival.h"
 #include "rom/result.h"
@@ -24,16 +26,24 @@ struct Identity {
     Places places;
     Rival rival;
     // The bytes of each place that a save may write (the table, the level, the first battle's
-    // code, the rival's species), as they were read.
+    // code, the held item's code, the rival's species), as they were read.
     std::vector<Change> held;
     std::optional<SpeciesNames> names;
+    // The items as the item table names them, where it was found.
+    std::optional<std::vector<Item>> items = std::nullopt;
 
     friend bool operator==(const Identity& a, const Identity& b);
 };
 
-// Reads the header, searches the places, then reads the rival's parties and the species' names,
-// through one open handle.
+// Reads the header, searches the places, then reads the rival's parties, the species' names and
+// the items, through one open handle.
 Result<Identity> identify(File& rom);
+
+// The items a starter may be given, by number from 0 on, as the lists show them: the ROM's own
+// names ("Kein Item" for item 0; key items too, which a save refuses), or where its item table was
+// not found the numbers of as many items as the game has. Empty where the item's place was not
+// found.
+std::vector<std::string> item_list(const Identity& rom);
 
 // Opens the ROM for reading only, identifies it and closes it again.
 Result<Identity> identify_rom(const std::filesystem::path& rom);

@@ -207,7 +207,7 @@ Result<Places> search_places(File& rom, const Header& header) {
     SpeciesCodeFinder species_code(*size);
     add(species_code.patterns(!species->names, !species->pictures, !species->palettes));
     DataCodeFinder data_code(*size);
-    add(data_code.patterns(!data->base_stats, !data->type_names, !data->type_chart));
+    add(data_code.patterns(!data->base_stats, !data->type_names, !data->type_chart, !data->items));
     if (Status searched = search_code(rom, std::min(*size, cartridge_size), patterns); !searched) {
         return searched.failure();
     }
@@ -256,6 +256,11 @@ Result<Places> search_places(File& rom, const Header& header) {
         Result<std::optional<TypeChartTable>> chart = data_code.type_chart(rom);
         if (!chart) return chart.failure();
         places.type_chart = *chart;
+    }
+    if (!data->items) {
+        Result<std::optional<ItemTable>> items = data_code.item_table(rom, game->item_count);
+        if (!items) return items.failure();
+        places.item_table = *items;
     }
     return places;
 }

@@ -27,6 +27,7 @@ struct Places {
     std::optional<BaseStatsTable> base_stats_table = std::nullopt;
     std::optional<std::uint32_t> type_names_table = std::nullopt;  // 18 names of 7 bytes
     std::optional<TypeChartTable> type_chart = std::nullopt;
+    std::optional<ItemTable> item_table = std::nullopt;
     // FireRed and LeafGreen: each ball's script, left to right.
     std::optional<std::array<std::uint32_t, 3>> ball_scripts = std::nullopt;
     // A known release's table was not taken: the build's own word names another place.

@@ -19,6 +19,9 @@ std::optional<std::uint32_t> loaded_word(std::uint64_t place, std::span<const st
     return little_endian_word(&code[word_at]);
 }
 
+// Read a block of items at a time: a place that holds none is told by its first block.
+constexpr std::size_t item_block = 16;
+
 std::optional<std::uint32_t> base_stats_word(std::uint64_t place,
                                              std::span<const std::uint8_t> code) {
     if (!base_stats_function.code().matches(code)) return std::nullopt;
@@ -151,6 +154,36 @@ std::optional<std::uint32_t> type_chart_named_by(std::uint64_t place,
     return place_named_by(little_endian_word(&code[word_at]), file_size, 1);
 }
 
+std::optional<std::uint32_t> item_table_named_by(std::uint64_t place,
+                                                 std::span<const std::uint8_t> code,
+                                                 std::uint64_t file_size) {
+    if (!item_name_function.code().matches(code)) return std::nullopt;
+    const std::optional<std::uint32_t> word =
+        loaded_word(place, code, item_table_load_at, item_table_word_at);
+    if (!word) return std::nullopt;
+    return place_named_by(*word, file_size, item_entry_size);
+}
+
+Result<bool> holds_items(File& rom, std::uint32_t offset, std::uint16_t count,
+                         std::uint64_t file_size) {
+    if (offset + std::uint64_t{count} * item_entry_size > reachable_end(file_size)) return false;
+    std::vector<std::uint8_t> block(item_block * item_entry_size);
+    const std::size_t all = count;
+    for (std::size_t first = 0; first < all; first += item_block) {
+        const std::size_t items = std::min(item_block, all - first);
+        const std::span<std::uint8_t> entries = std::span(block).first(items * item_entry_size);
+        if (Status read = rom.read_at(offset + first * item_entry_size, entries); !read) {
+            return read.failure();
+        }
+        for (std::size_t k = 0; k < items; ++k) {
+            const std::size_t number =
+                little_endian_halfword(&entries[k * item_entry_size + item_number_at]);
+            if (number != first + k) return false;
+        }
+    }
+    return true;
+}
+
 Result<std::optional<std::vector<std::uint8_t>>> read_type_chart(File& rom, std::uint32_t offset,
                                                                  std::uint64_t file_size,
                                                                  std::size_t most) {
@@ -176,8 +209,8 @@ Result<std::optional<std::vector<std::uint8_t>>> read_type_chart(File& rom, std:
     return std::optional<std::vector<std::uint8_t>>();
 }
 
-std::vector<CodePattern> DataCodeFinder::patterns(bool base_stats, bool type_names,
-                                                  bool type_chart) {
+std::vector<CodePattern> DataCodeFinder::patterns(bool base_stats, bool type_names, bool type_chart,
+                                                  bool items) {
     std::vector<CodePattern> patterns;
     if (base_stats) {
         patterns.push_back(
@@ -208,6 +241,17 @@ std::vector<CodePattern> DataCodeFinder::patterns(bool base_stats, bool type_nam
             });
         chart.size = type_chart_code_size;  // up to the literal
         patterns.push_back(std::move(chart));
+    }
+    if (items) {
+        CodePattern item_code =
+            masked_pattern(item_name_function.code(), [this](std::uint64_t place, auto code) {
+                if (const std::optional<std::uint32_t> table =
+                        item_table_named_by(place, code, file_size_)) {
+                    item_tables_.push_back(*table);
+                }
+            });
+        item_code.size = item_table_word_at + 4;  // with the literal
+        patterns.push_back(std::move(item_code));
     }
     return patterns;
 }
@@ -240,6 +284,16 @@ Result<std::optional<TypeChartTable>> DataCodeFinder::type_chart(File& rom) cons
     if (!table) return table.failure();
     if (!*table) return std::optional<TypeChartTable>();
     return std::optional(TypeChartTable{**table, *size});
+}
+
+Result<std::optional<ItemTable>> DataCodeFinder::item_table(File& rom, std::uint16_t count) const {
+    Result<std::optional<std::uint32_t>> table =
+        one_copy(item_tables_, [&](std::uint32_t place) -> Result<bool> {
+            return holds_items(rom, place, count, file_size_);
+        });
+    if (!table) return table.failure();
+    if (!*table) return std::optional<ItemTable>();
+    return std::optional(ItemTable{**table, count});
 }
 
 Result<DataConfirmed> confirm_data_tables(File& rom, const Header& header, std::uint64_t file_size,
@@ -275,6 +329,15 @@ Result<DataConfirmed> confirm_data_tables(File& rom, const Header& header, std::
         confirmed.type_chart = true;
         places.type_chart =
             TypeChartTable{build->type_chart, static_cast<std::uint16_t>((*chart)->size())};
+    }
+
+    if (const Game* game = game_of(header.game_code)) {
+        Result<bool> items = holds_items(rom, build->items, game->item_count, file_size);
+        if (!items) return items.failure();
+        if (*items) {
+            confirmed.items = true;
+            places.item_table = ItemTable{build->items, game->item_count};
+        }
     }
     return confirmed;
 }

@@ -50,6 +50,19 @@ inline constexpr std::uint8_t type_chart_end = 0xFF;
 // The games have 111 triples; a hack with a few types more stays far below this.
 inline constexpr std::size_t max_type_chart_entries = 1024;
 
+// The function that gives an item's name: a call that keeps the number below the item count,
+// then `ldr r1, [pc, #8]` loads the item table's address.
+inline constexpr auto item_name_function = masked_bytes(
+    "00 B5 00 04 00 0C ?? ?? ?? ?? 00 04 00 0C 2C 21 48 43 02 49 40 18 02 BC 08 47 00 00");
+inline constexpr std::size_t item_table_load_at = 0x12;
+inline constexpr std::size_t item_table_word_at = 0x1C;
+// An item's entry: its name (up to 12 characters and the end byte), its own number, ..., and
+// whether it is a key item, which no Pokémon may hold.
+inline constexpr std::size_t item_entry_size = 44;
+inline constexpr std::size_t item_name_size = 14;
+inline constexpr std::size_t item_number_at = 0x0E;
+inline constexpr std::size_t item_importance_at = 0x18;
+
 // What a copy of each function at `place` names: the word its load reaches, as a file offset
 // with the table's bytes inside the file (for the chart, its first byte; whether a chart ends
 // there is read afterwards).
@@ -62,6 +75,13 @@ std::optional<std::uint32_t> type_names_named_by(std::uint64_t place,
 std::optional<std::uint32_t> type_chart_named_by(std::uint64_t place,
                                                  std::span<const std::uint8_t> code,
                                                  std::uint64_t file_size);
+std::optional<std::uint32_t> item_table_named_by(std::uint64_t place,
+                                                 std::span<const std::uint8_t> code,
+                                                 std::uint64_t file_size);
+
+// Whether `count` items lie at `offset`, inside the file, each entry holding its own number.
+Result<bool> holds_items(File& rom, std::uint32_t offset, std::uint16_t count,
+                         std::uint64_t file_size);
 
 // The chart's bytes at `offset` up to its end byte and with it; none where the end is not among
 // the first `most` triples and the one after them inside the file.
@@ -79,13 +99,16 @@ class DataCodeFinder {
     DataCodeFinder& operator=(const DataCodeFinder&) = delete;
 
     // What search_code looks for, of the tables asked for.
-    std::vector<CodePattern> patterns(bool base_stats, bool type_names, bool type_chart);
+    std::vector<CodePattern> patterns(bool base_stats, bool type_names, bool type_chart,
+                                      bool items);
 
     // With `count` species, as the name table's code says.
     std::optional<BaseStatsTable> base_stats_table(std::uint16_t count) const;
     std::optional<std::uint32_t> type_names_table() const;
     // Reads the chart each copy names, up to its end.
     Result<std::optional<TypeChartTable>> type_chart(File& rom) const;
+    // The item table with the game's `count` items, judged by what each copy names.
+    Result<std::optional<ItemTable>> item_table(File& rom, std::uint16_t count) const;
 
   private:
     std::uint64_t file_size_;
@@ -93,6 +116,7 @@ class DataCodeFinder {
     std::vector<std::uint32_t> base_stats_;
     std::vector<std::uint32_t> type_names_;
     std::vector<std::uint32_t> type_charts_;
+    std::vector<std::uint32_t> item_tables_;
 };
 
 // Which of the tables a known build's places confirm.
@@ -100,14 +124,15 @@ struct DataConfirmed {
     bool base_stats = false;
     bool type_names = false;
     bool type_chart = false;
+    bool items = false;
 
-    bool all() const { return base_stats && type_names && type_chart; }
+    bool all() const { return base_stats && type_names && type_chart && items; }
 };
 
 // For a retail build we know: its tables at their known places holding what the retail tables
-// hold (the starters' base stats, the English type names, the chart's checked factors). The base
-// stats stand only with a name table confirmed before, whose count they take. Sets what it
-// confirms.
+// hold (the starters' base stats, the English type names, the chart's checked factors, items that
+// hold their own numbers). The base stats stand only with a name table confirmed before, whose
+// count they take. Sets what it confirms.
 Result<DataConfirmed> confirm_data_tables(File& rom, const Header& header, std::uint64_t file_size,
                                           Places& places);
 

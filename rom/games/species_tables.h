@@ -39,4 +39,12 @@ struct TypeChartTable {
     friend bool operator==(const TypeChartTable&, const TypeChartTable&) = default;
 };
 
+// The item table: a 44-byte entry per item, its name first.
+struct ItemTable {
+    std::uint32_t offset = 0;  // in the file
+    std::uint16_t count = 0;   // items 0 to count - 1, as many as the game has
+
+    friend bool operator==(const ItemTable&, const ItemTable&) = default;
+};
+
 }  // namespace kestrivo::rom

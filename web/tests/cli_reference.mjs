@@ -5,8 +5,8 @@ import {copyFileSync, mkdtempSync, readFileSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 
-// choice: {starters: [a, b, c], level, opponent, opponentLevel, rival} as the page gives it to the
-// module (null for what is left as it is); format: "rom", "ips" or "bps".
+// choice: {starters: [a, b, c], level, opponent, opponentLevel, item, rival} as the page gives it
+// to the module (null or absent for what is left as it is); format: "rom", "ips" or "bps".
 export function cliWrites(cli, rom, choice, format) {
   const folder = mkdtempSync(join(tmpdir(), "kestrivo-cli-"));
   try {
@@ -16,6 +16,7 @@ export function cliWrites(cli, rom, choice, format) {
     if (choice.level !== null) args.push("--level", choice.level);
     if (choice.opponent !== null) args.push("--opponent", String(choice.opponent));
     if (choice.opponentLevel !== null) args.push("--opponent-level", choice.opponentLevel);
+    if (choice.item !== null && choice.item !== undefined) args.push("--item", String(choice.item));
     if (!choice.rival) args.push("--keep-rival");
     const patch = join(folder, "rom." + format);
     if (format !== "rom") args.push("--patch", patch);

@@ -43,6 +43,10 @@ assert.equal(ruby.title, "POKEMON RUBY");
 assert.equal(ruby.language, "Englisch");
 assert.deepEqual(ruby.starters, [277, 280, 283]);
 assert.equal(ruby.level, 5);
+assert.equal(ruby.item, 0);
+// No item table found: the game's item count by number.
+assert.equal(ruby.items.length, 349);
+assert.deepEqual(ruby.items.slice(0, 3), ["Kein Item", "1", "2"]);
 assert.equal(ruby.opponent, 286);
 assert.equal(ruby.opponentLevel, 2);
 assert.equal(ruby.rivalFollows, true);
@@ -56,6 +60,8 @@ assert.equal(kestrivo.picture(277), null, "a ROM without picture tables");
 const named = open("named.gba");
 assert.equal(named.species.length, 411);
 assert.deepEqual(named.species[256], {name: "SPECIES257", value: 257});
+assert.deepEqual([named.items[0], named.items[13], named.items[259]],
+                 ["Kein Item", "POTION", "MACH BIKE"]);
 assert.deepEqual(Array.from(kestrivo.picture(277).rgba),
                  Array.from(readFileSync(join(roms, "picture_277.rgba"))));
 for (const value of [0, 2, 412, 65535, -1]) assert.equal(kestrivo.picture(value), null, value);
@@ -111,7 +117,7 @@ assert.deepEqual(kestrivo.draw(pageRules, "1"), {
 assert.deepEqual(ruby.typeNames, Array.from({length: 18}, (_, type) => String(type)));
 
 const choices = [
-  {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},
+  {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", item: 348, rival: true},
   {starters: [152, 155, 158], level: null, opponent: null, opponentLevel: null, rival: false},
 ];
 for (const choice of choices) {
@@ -127,6 +133,7 @@ for (const choice of choices) {
 const refused = [
   [{...choices[0], level: "101"}, "rom", "Das Level muss zwischen 1 und 100 liegen."],
   [{...choices[0], opponent: 511}, "rom", "Der erste Gegner muss ein Pokémon von 0 bis 510 sein."],
+  [{...choices[0], item: 349}, "rom", "Ein Item mit dieser Nummer kennt diese ROM nicht."],
 ];
 for (const [choice, format, message] of refused) {
   const answer = kestrivo.save(choice, format);

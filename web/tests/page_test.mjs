@@ -49,6 +49,7 @@ const ui = (page) => ({
   file: page.getByLabel("ROM Öffnen"),
   starters: [1, 2, 3].map((k) => page.getByRole("combobox", {name: `${k}. Pokéball`})),
   level: page.getByRole("textbox", {name: "Level:", exact: true}),
+  item: page.getByRole("combobox", {name: "Item:"}),
   opponent: page.getByRole("combobox", {name: "Erster Gegner:"}),
   opponentLevel: page.getByRole("textbox", {name: "Level des ersten Gegners"}),
   rival: page.getByRole("checkbox", {name: "Rivale übernimmt die Starter"}),
@@ -101,6 +102,9 @@ async function choose(page, choice) {
   if (choice.level !== null) await controls.level.fill(choice.level);
   if (choice.opponent !== null) await controls.opponent.selectOption(String(choice.opponent));
   if (choice.opponentLevel !== null) await controls.opponentLevel.fill(choice.opponentLevel);
+  if (choice.item !== undefined && choice.item !== null) {
+    await controls.item.selectOption(String(choice.item));
+  }
   await controls.rival.setChecked(choice.rival);
 }
 
@@ -120,7 +124,7 @@ const games = [
    battle: false, rivals: 27},
 ];
 const choices = [
-  {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", rival: true},
+  {starters: [1, 4, 7], level: "12", opponent: 25, opponentLevel: "3", item: 300, rival: true},
   {starters: [152, 155, 158], level: null, opponent: null, opponentLevel: null, rival: false},
   {starters: [25, 411, 252], level: "100", opponent: null, opponentLevel: null, rival: true},
 ];
@@ -140,6 +144,7 @@ for (const game of games) {
     assert.deepEqual(await shownPicture(page, "picture1"),
                      game.picture ? Array.from(readFileSync(join(roms, game.picture))) : null);
     assert.equal(await controls.level.inputValue(), "5");
+    assert.equal(await controls.item.inputValue(), "0");
     assert.equal(await controls.rival.isChecked(), true);
     assert.equal(await controls.opponent.isDisabled(), !game.battle);
     assert.equal(await controls.opponentLevel.isDisabled(), !game.battle);
@@ -199,7 +204,15 @@ for (const game of games) {
   assert.equal(await page.locator("#picture1").evaluate((canvas) => getComputedStyle(canvas).imageRendering),
                "pixelated");
 
-  const choice = {starters: [1, 2, 411], level: "7", opponent: 411, opponentLevel: "4", rival: true};
+  // The ROM's own item names, item 0 as none.
+  const items = await controls.item.locator("option").evaluateAll(
+      (all) => all.map((option) => [option.value, option.textContent]));
+  assert.equal(items.length, 349);
+  assert.deepEqual([items[0], items[13], items[289]],
+                   [["0", "Kein Item"], ["13", "POTION"], ["289", "TM01"]]);
+
+  const choice = {starters: [1, 2, 411], level: "7", opponent: 411, opponentLevel: "4", item: 289,
+                  rival: true};
   await choose(page, choice);
   assert.deepEqual(await shownPicture(page, "picture1"), expected(1));
   assert.equal(await shownPicture(page, "picture2"), null, "species 2 has no picture");
@@ -309,11 +322,11 @@ for (const game of games) {
   await ui(page).starters[0].focus();
   await page.keyboard.press("ArrowDown");
   const order = [];
-  for (let k = 0; k < 9; ++k) {
+  for (let k = 0; k < 10; ++k) {
     await page.keyboard.press("Tab");
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  assert.deepEqual(order, ["starter2", "starter3", "randomSummary", "level", "opponent",
+  assert.deepEqual(order, ["starter2", "starter3", "randomSummary", "level", "item", "opponent",
                            "opponentLevel", "rival", "rivalSummary", "saveRom"]);
   const [file] = await Promise.all([page.waitForEvent("download"), page.keyboard.press("Enter")]);
   const choice = {starters: [278, 280, 283], level: null, opponent: null, opponentLevel: null,
