@@ -14,7 +14,7 @@ packages=(
     googletest                     # GoogleTest's sources, built for Windows there
     wine wine64                    # runs the Windows build's tests
     locales                        # the Japanese locale for Wine below
-    clang-14 libclang-rt-14-dev    # the fuzzers (libFuzzer) and their sanitizers
+    clang-14 libclang-rt-14-dev    # the fuzzers (libFuzzer), the sanitizer build
     desktop-file-utils appstream   # check the desktop entry and the AppStream metadata
     dpkg-dev file                  # cpack -G DEB: the package's library dependencies
     lintian                        # checks the package as Debian would

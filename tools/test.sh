@@ -27,14 +27,16 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 # Any finding of a sanitizer ends the test that made it, with a stack trace: line tables (-g1) are
 # all it needs of the debugging information, and -O1 (the sanitizers' own advice) compiles up to a
-# third faster than -O2 and still runs the tests quickly. The files made beside the programs and
-# the Windows compile checks were checked in the Release build.
+# third faster than -O2 and still runs the tests quickly. Clang compiles this build's heaviest
+# files in about half gcc's time, and its warnings are a second compiler's on the same code; the
+# Release build, as shipped, stays gcc's. The files made beside the programs and the Windows
+# compile checks were checked in the Release build.
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1
 export UBSAN_OPTIONS=print_stacktrace=1
 sanitizers="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIVO_WERROR=ON \
-      -DKESTRIVO_BUILD_BENCH=OFF -DKESTRIVO_CHECK_TREE=OFF -DCMAKE_CXX_FLAGS="$sanitizers" \
-      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKESTRIVO_WERROR=ON -DKESTRIVO_BUILD_BENCH=OFF -DKESTRIVO_CHECK_TREE=OFF \
+      -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
