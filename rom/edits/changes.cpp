@@ -64,10 +64,10 @@ Result<std::vector<Change>> item_changes(const Identity& identity, std::uint16_t
         identity.held.begin(), identity.held.end(),
         [&](const Change& c) { return c.kind == PlaceKind::item && c.offset == place->offset; });
     // Code that gives the item in neither form we know is no place to write one.
-    if (held == identity.held.end() || !held_item(*place, held->bytes)) {
-        return Failure::no_item_place;
-    }
-    if (held_item(*place, held->bytes) == item) return std::vector<Change>();
+    const std::optional<std::uint16_t> now =
+        held == identity.held.end() ? std::nullopt : held_item(*place, held->bytes);
+    if (!now) return Failure::no_item_place;
+    if (*now == item) return std::vector<Change>();
     return held_item_changes(*place, item);
 }
 

@@ -22,6 +22,17 @@ std::optional<std::uint32_t> loaded_word(std::uint64_t place, std::span<const st
 // Read a block of items at a time: a place that holds none is told by its first block.
 constexpr std::size_t item_block = 16;
 
+// The table that a copy of `function` names, where `length` bytes from there lie inside the file.
+std::optional<std::uint32_t> table_of(const MaskedCode& function, std::size_t load_at,
+                                      std::size_t word_at, std::uint64_t place,
+                                      std::span<const std::uint8_t> code, std::uint64_t file_size,
+                                      std::uint64_t length) {
+    if (!function.matches(code)) return std::nullopt;
+    const std::optional<std::uint32_t> word = loaded_word(place, code, load_at, word_at);
+    if (!word) return std::nullopt;
+    return place_named_by(*word, file_size, length);
+}
+
 std::optional<std::uint32_t> base_stats_word(std::uint64_t place,
                                              std::span<const std::uint8_t> code) {
     if (!base_stats_function.code().matches(code)) return std::nullopt;
@@ -135,11 +146,8 @@ std::optional<std::uint32_t> base_stats_named_by(std::uint64_t place,
 std::optional<std::uint32_t> type_names_named_by(std::uint64_t place,
                                                  std::span<const std::uint8_t> code,
                                                  std::uint64_t file_size) {
-    if (!type_names_function.code().matches(code)) return std::nullopt;
-    const std::optional<std::uint32_t> word =
-        loaded_word(place, code, type_names_load_at, type_names_word_at);
-    if (!word) return std::nullopt;
-    return place_named_by(*word, file_size, type_count * type_name_size);
+    return table_of(type_names_function.code(), type_names_load_at, type_names_word_at, place, code,
+                    file_size, type_count * type_name_size);
 }
 
 std::optional<std::uint32_t> type_chart_named_by(std::uint64_t place,
@@ -157,11 +165,8 @@ std::optional<std::uint32_t> type_chart_named_by(std::uint64_t place,
 std::optional<std::uint32_t> item_table_named_by(std::uint64_t place,
                                                  std::span<const std::uint8_t> code,
                                                  std::uint64_t file_size) {
-    if (!item_name_function.code().matches(code)) return std::nullopt;
-    const std::optional<std::uint32_t> word =
-        loaded_word(place, code, item_table_load_at, item_table_word_at);
-    if (!word) return std::nullopt;
-    return place_named_by(*word, file_size, item_entry_size);
+    return table_of(item_name_function.code(), item_table_load_at, item_table_word_at, place, code,
+                    file_size, item_entry_size);
 }
 
 Result<bool> holds_items(File& rom, std::uint32_t offset, std::uint16_t count,
