@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chosen.opponent = maybe<std::uint16_t>(input);
     chosen.opponent_level = maybe<std::uint8_t>(input);
     chosen.item = maybe<std::uint16_t>(input);
+    const rom::Following following{input.ConsumeBool(), input.ConsumeBool()};
     // Mostly a cartridge header's fixed value, so that the search behind it is reached.
     const bool fixed_value = input.ConsumeIntegralInRange<int>(0, 7) != 0;
     std::vector<std::uint8_t> content = input.ConsumeRemainingBytes<std::uint8_t>();
@@ -116,6 +117,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(script + rom::ball_script_size <= before.size);
             }
         }
+        if (places.oak_words) {
+            for (std::uint32_t word : *places.oak_words) FUZZ_CHECK(word + 4u <= before.size);
+            FUZZ_CHECK(identity->oak_messages.has_value());
+            for (const std::optional<rom::OakMessage>& message : *identity->oak_messages) {
+                if (!message) continue;
+                FUZZ_CHECK(message->at + message->bytes.size() <= before.size);
+                FUZZ_CHECK(!message->bytes.empty() && message->bytes.back() == 0xFF);
+                if (message->moved) {
+                    FUZZ_CHECK(message->moved->home + message->moved->original.size() <=
+                               before.size);
+                }
+            }
+        }
+        if (places.font_widths) FUZZ_CHECK(*places.font_widths + 512u <= before.size);
         if (places.name_table) {
             const rom::NameTable& names = *places.name_table;
             FUZZ_CHECK(names.offset + std::uint64_t{names.count} * names.entry_size <= before.size);
@@ -159,7 +174,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool failed_before_saving = faulty.failed();
     const rom::Identity shown = identity.value_or(rom::Identity{});
-    rom::Result<rom::ChangeList> list = rom::make_changes(shown, chosen);
+    // Made as the programs make it, reading what follows the starters (the rival's parties,
+    // Professor Oak's messages and the free space) through its own handle.
+    rom::Result<rom::ChangeList> list = [&]() -> rom::Result<rom::ChangeList> {
+        if (!identity) return rom::make_changes(shown, chosen);
+        rom::Result<rom::File> opened = rom::File::open(rom_path, rom::OpenMode::read_only);
+        if (!opened) return opened.failure();
+        rom::Result<rom::ChangeList> made =
+            rom::make_following_changes(*opened, shown, chosen, following);
+        (void)opened->close();
+        return made;
+    }();
+    FUZZ_CHECK(faulty.open_files() == 0);
     if (!list) {
         FUZZ_CHECK(file == before);
         return 0;

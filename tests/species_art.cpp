@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "rom/games/cartridge.h"
+#include "rom/games/oak_words.h"
 #include "rom/games/species_code.h"
 #include "rom/games/species_data_code.h"
 #include "rom/games/starter_code.h"
@@ -389,6 +391,81 @@ void place_species(const std::filesystem::path& file, const SpeciesCode& code, s
         const auto value = static_cast<std::uint16_t>(species);
         data = place_picture(file, code, value, static_cast<std::uint8_t>(value), data);
     }
+}
+
+}  // namespace kestrivo::testing
+
+namespace kestrivo::testing {
+
+std::vector<std::uint8_t> message_bytes(std::string_view text) {
+    std::vector<std::uint8_t> bytes;
+    while (!text.empty()) {
+        if (text.starts_with("\\n") || text.starts_with("\\p") || text.starts_with("\\l")) {
+            bytes.push_back(text[1] == 'n' ? 0xFE : text[1] == 'p' ? 0xFB : 0xFA);
+            text.remove_prefix(2);
+        } else if (text.starts_with("{PLAYER}")) {
+            bytes.insert(bytes.end(), {0xFD, 0x01});
+            text.remove_prefix(8);
+        } else if (text.starts_with("\xC3\xA9")) {  // é
+            bytes.push_back(0x1B);
+            text.remove_prefix(2);
+        } else if (text.front() == '!' || text.front() == ',') {
+            bytes.push_back(text.front() == '!' ? 0xAB : 0xB8);
+            text.remove_prefix(1);
+        } else {
+            std::vector<std::uint8_t> one = game_text(text.substr(0, 1));
+            bytes.push_back(one.front());
+            text.remove_prefix(1);
+        }
+    }
+    bytes.push_back(0xFF);
+    return bytes;
+}
+
+std::array<std::string, 3> english_oak_messages() {
+    return {
+        "I see! BULBASAUR is your choice.\\nIt's very easy to raise.\\pSo, {PLAYER}, you want "
+        "to go with\\nthe GRASS POK\xC3\xA9MON BULBASAUR?",
+        "Hm! SQUIRTLE is your choice.\\nIt's one worth raising.\\pSo, {PLAYER}, you've "
+        "decided on the\\nWATER POK\xC3\xA9MON SQUIRTLE?",
+        "Ah! CHARMANDER is your choice.\\nYou should raise it patiently.\\pSo, {PLAYER}, "
+        "you're claiming the\\nFIRE POK\xC3\xA9MON CHARMANDER?"};
+}
+
+std::vector<std::uint8_t> test_font_widths() {
+    std::vector<std::uint8_t> widths(rom::font_width_table_size, 6);
+    for (char c : std::string_view("fklnrst.,"))
+        widths[message_bytes(std::string(1, c)).front()] = 5;
+    widths[message_bytes("i").front()] = 4;
+    for (std::uint8_t glyph = 0x53; glyph <= 0x59; ++glyph) widths[glyph] = 8;
+    return widths;
+}
+
+std::vector<std::uint8_t> font_width_function_bytes(std::uint32_t table) {
+    std::vector<std::uint8_t> code = filled(rom::font_width_function.code());
+    put_word(code, 0x18, rom::cartridge_base + 0x700000);  // the other font's table
+    code.resize(rom::font_width_word_at + 4);
+    put_word(code, rom::font_width_word_at, rom::cartridge_base + table);
+    return code;
+}
+
+void place_oak_words(const std::filesystem::path& file, const OakCode& code,
+                     const std::array<std::string, 3>& messages) {
+    std::vector<std::uint8_t> branch;
+    for (std::uint8_t n = 0; n < 3; ++n) {
+        branch.insert(branch.end(), {0x21, 0x01, 0x40, n, 0x00, 0x06, 0x01, 0, 0, 0, 0});
+        put_word(branch, branch.size() - 4, rom::cartridge_base + code.questions[n]);
+    }
+    branch.push_back(0x02);
+    put(file, code.branch, branch);
+    for (std::size_t n = 0; n < 3; ++n) {
+        std::vector<std::uint8_t> question{0x0F, 0x00, 0, 0, 0, 0, 0x09, 0x05};
+        put_word(question, 2, rom::cartridge_base + code.messages[n]);
+        put(file, code.questions[n], question);
+        put(file, code.messages[n], message_bytes(messages[n]));
+    }
+    put(file, code.font_function, font_width_function_bytes(code.widths));
+    put(file, code.widths, test_font_widths());
 }
 
 }  // namespace kestrivo::testing

@@ -134,6 +134,40 @@ std::vector<std::uint8_t> lz77_pack(std::span<const std::uint8_t> data, bool lit
 // byte.
 std::vector<std::uint8_t> game_text(std::string_view ascii);
 
+// A message in the Western releases' characters, written as the games' sources write it: what
+// game_text takes, and ! , é, \n, \p, \l and {PLAYER}; then the end byte.
+std::vector<std::uint8_t> message_bytes(std::string_view text);
+
+// The English retail messages of Professor Oak at ball 0, 1 and 2 (Bulbasaur's, Squirtle's,
+// Charmander's), as message_bytes takes them.
+std::array<std::string, 3> english_oak_messages();
+
+// A width table as the retail font's: 6 for most characters, 5 for f k l n r s t . and ',', 4 for
+// i, 8 for the POKé glyphs; 512 bytes.
+std::vector<std::uint8_t> test_font_widths();
+
+// Where a synthetic FireRed or LeafGreen keeps what leads to Professor Oak's messages: the branch
+// script, the three scripts it goes to, the messages, the width function and its table.
+struct OakCode {
+    std::uint64_t branch;
+    std::array<std::uint32_t, 3> questions;
+    std::array<std::uint32_t, 3> messages;
+    std::uint64_t font_function;  // at a multiple of four, as its loads need
+    std::uint32_t widths;
+};
+// FireRed 1.0's messages and width table at their places, the scripts and the function at places
+// of our own, clear of make_kanto_rom's and firered_1_0_species'.
+inline constexpr OakCode firered_1_0_oak{
+    0x16A100, {0x16A200, 0x16A240, 0x16A280}, {0x18E272, 0x18E207, 0x18E194}, 0x42600, 0x217618};
+
+// The width function with the word its load reaches naming `table`.
+std::vector<std::uint8_t> font_width_function_bytes(std::uint32_t table);
+
+// Puts the branch script, the three questions naming `messages` (each as message_bytes makes it),
+// the messages, the width function and test_font_widths into an existing file.
+void place_oak_words(const std::filesystem::path& file, const OakCode& code,
+                     const std::array<std::string, 3>& messages = english_oak_messages());
+
 // The game's functions with their varying bytes filled in: the name function placed at `place`
 // (its load finds its word only at a place divisible by four), naming the table at `table`, and
 // the picture (Ruby's and Sapphire's form, or Emerald's) and palette functions. `count` is the

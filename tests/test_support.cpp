@@ -263,6 +263,22 @@ std::vector<std::uint64_t> make_kanto_rom(const std::filesystem::path& file,
                               build.parties);
 }
 
+void make_oak_firered(const std::filesystem::path& file, std::uint64_t size) {
+    make_kanto_rom(file, firered_1_0, "POKEMON FIRE", "BPRE", size);
+    place_species(file, firered_1_0_species, 0x400000);
+    const std::pair<std::uint16_t, std::string_view> names[] = {
+        {bulbasaur, "BULBASAUR"}, {charmander, "CHARMANDER"}, {squirtle, "SQUIRTLE"},
+        {277, "TREECKO"},         {280, "TORCHIC"},           {283, "MUDKIP"}};
+    for (const auto& [species, name] : names) {
+        std::vector<std::uint8_t> entry = game_text(name);
+        entry.resize(11, 0);
+        poke(file, firered_1_0_species.names + std::uint64_t{species} * 11, entry);
+    }
+    place_oak_words(file, firered_1_0_oak);
+    poke(file, firered_free_space,
+         std::vector<std::uint8_t>(static_cast<std::size_t>(size - firered_free_space), 0xFF));
+}
+
 void place_table_word(const std::filesystem::path& file, std::uint8_t version,
                       std::uint32_t table) {
     const std::uint64_t at = version == 0 ? 0x109E68 : 0x109E88;

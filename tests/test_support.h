@@ -148,6 +148,15 @@ std::vector<std::uint64_t> make_kanto_rom(const std::filesystem::path& file,
                                           std::string_view code = "BPRE",
                                           std::uint64_t size = 16 * 1024 * 1024);
 
+// Where the retail FireRed 1.0's free space begins: 0xFF from there to the file's end.
+inline constexpr std::uint64_t firered_free_space = 0xEB0B20;
+
+// FireRed 1.0 as make_kanto_rom makes it, with the species' names, base stats and types of
+// place_species and BULBASAUR, CHARMANDER, SQUIRTLE, TREECKO, TORCHIC and MUDKIP named at 1, 4,
+// 7, 277, 280 and 283 (Grass, Fire, Water each), Professor Oak's English messages
+// (place_oak_words) and the retail free space.
+void make_oak_firered(const std::filesystem::path& file, std::uint64_t size = 16 * 1024 * 1024);
+
 // Puts a function followed by the word that names `table` at `at`.
 void place_function(const std::filesystem::path& file, std::uint64_t at,
                     std::span<const std::uint8_t> function, std::uint32_t table);

@@ -138,6 +138,19 @@ Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
     return list;
 }
 
+Result<ChangeList> make_following_changes(File& rom, const Identity& identity,
+                                          const StarterValues& chosen, Following following) {
+    Result<ChangeList> list = following.rival ? make_changes_with_rival(rom, identity, chosen)
+                                              : make_changes(identity, chosen);
+    if (!list || !following.messages) return list;
+    Result<MessageChanges> messages = oak_message_changes(rom, identity, chosen.starters);
+    if (!messages) return messages.failure();
+    list->changes.insert(list->changes.end(), messages->changes.begin(), messages->changes.end());
+    list->rom.held.insert(list->rom.held.end(), messages->held.begin(), messages->held.end());
+    list->messages_left = std::move(messages->left_alone);
+    return list;
+}
+
 Status write_changes(File& rom, std::span<const Change> changes) {
     Result<std::uint64_t> size = rom.size();
     if (!size) return size.failure();

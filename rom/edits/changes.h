@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rom/change.h"
+#include "rom/edits/oak_changes.h"
 #include "rom/files/file.h"
 #include "rom/games/identity.h"
 
@@ -35,6 +36,8 @@ Result<StarterValues> read_values(File& rom, const Places& places);
 struct ChangeList {
     Identity rom;
     std::vector<Change> changes;
+    // Balls whose message Professor Oak keeps, though their starter changes.
+    std::vector<MessageLeft> messages_left = {};
 };
 
 // The bytes for what the user chose. Fails, and makes nothing, for a value without its place in
@@ -48,6 +51,17 @@ Result<ChangeList> make_changes(const Identity& identity, const StarterValues& c
 // the form it has (reading the new starters' evolutions from the ROM).
 Result<ChangeList> make_changes_with_rival(File& rom, const Identity& identity,
                                            const StarterValues& chosen);
+
+// What follows the new starters besides their own places.
+struct Following {
+    bool rival = true;     // the rival's parties (make_changes_with_rival)
+    bool messages = true;  // Professor Oak's messages at the balls (oak_message_changes)
+};
+
+// The changes for what the user chose, with what follows the starters. A message that cannot
+// follow stays as it is and is named in messages_left; the rest is written.
+Result<ChangeList> make_following_changes(File& rom, const Identity& identity,
+                                          const StarterValues& chosen, Following following);
 
 // Writes every change through an open handle, all or none: it checks that each lies inside the
 // file, reads the old bytes, writes, and puts every old byte back if any write fails

@@ -30,18 +30,18 @@ constexpr std::array<Build, 1> emerald_builds{{
 // Checked on the English builds.
 constexpr std::array<DataTables, 6> ruby_sapphire_data{{
     // clang-format off
-//   title           lang ver base stats type names type chart items
-    {"POKEMON RUBY", 'E', 0,  0x1FEC18,  0x1F9870,  0x1F9720,  0x3C5564},
-    {"POKEMON RUBY", 'E', 1,  0x1FEC30,  0x1F9888,  0x1F9738,  0x3C5580},
-    {"POKEMON RUBY", 'E', 2,  0x1FEC30,  0x1F9888,  0x1F9738,  0x3C5580},
-    {"POKEMON SAPP", 'E', 0,  0x1FEBA8,  0x1F9800,  0x1F96B0,  0x3C55BC},
-    {"POKEMON SAPP", 'E', 1,  0x1FEBC0,  0x1F9818,  0x1F96C8,  0x3C55DC},
-    {"POKEMON SAPP", 'E', 2,  0x1FEBC0,  0x1F9818,  0x1F96C8,  0x3C55DC},
+//   title           lang ver base stats type names type chart items     font      Oak's messages
+    {"POKEMON RUBY", 'E', 0,  0x1FEC18,  0x1F9870,  0x1F9720,  0x3C5564,  0, {}},
+    {"POKEMON RUBY", 'E', 1,  0x1FEC30,  0x1F9888,  0x1F9738,  0x3C5580,  0, {}},
+    {"POKEMON RUBY", 'E', 2,  0x1FEC30,  0x1F9888,  0x1F9738,  0x3C5580,  0, {}},
+    {"POKEMON SAPP", 'E', 0,  0x1FEBA8,  0x1F9800,  0x1F96B0,  0x3C55BC,  0, {}},
+    {"POKEMON SAPP", 'E', 1,  0x1FEBC0,  0x1F9818,  0x1F96C8,  0x3C55DC,  0, {}},
+    {"POKEMON SAPP", 'E', 2,  0x1FEBC0,  0x1F9818,  0x1F96C8,  0x3C55DC,  0, {}},
     // clang-format on
 }};
 
 constexpr std::array<DataTables, 1> emerald_data{{
-    {"POKEMON EMER", 'E', 0, 0x3203CC, 0x31AE38, 0x31ACE8, 0x5839A0},
+    {"POKEMON EMER", 'E', 0, 0x3203CC, 0x31AE38, 0x31ACE8, 0x5839A0, 0, {}},
 }};
 
 // A base-stats table is confirmed only with the count of a name table confirmed at its known
@@ -49,10 +49,10 @@ constexpr std::array<DataTables, 1> emerald_data{{
 // names.
 constexpr std::array<DataTables, 4> firered_leafgreen_data{{
     // clang-format off
-    {"POKEMON FIRE", 'E', 0,  0x254784,  0x24F1A0,  0x24F050,  0x3DB028},
-    {"POKEMON FIRE", 'E', 1,  0x2547F4,  0x24F210,  0x24F0C0,  0x3DB098},
-    {"POKEMON LEAF", 'E', 0,  0x254760,  0x24F17C,  0x24F02C,  0x3DAE64},
-    {"POKEMON LEAF", 'E', 1,  0x2547D0,  0x24F1EC,  0x24F09C,  0x3DAED4},
+    {"POKEMON FIRE", 'E', 0,  0x254784,  0x24F1A0,  0x24F050,  0x3DB028,  0x217618, {0x18E272, 0x18E207, 0x18E194}},
+    {"POKEMON FIRE", 'E', 1,  0x2547F4,  0x24F210,  0x24F0C0,  0x3DB098,  0x217688, {0x18E2EA, 0x18E27F, 0x18E20C}},
+    {"POKEMON LEAF", 'E', 0,  0x254760,  0x24F17C,  0x24F02C,  0x3DAE64,  0x2175F4, {0x18E24E, 0x18E1E3, 0x18E170}},
+    {"POKEMON LEAF", 'E', 1,  0x2547D0,  0x24F1EC,  0x24F09C,  0x3DAED4,  0x217664, {0x18E2C6, 0x18E25B, 0x18E1E8}},
     // clang-format on
 }};
 

@@ -65,7 +65,14 @@ struct DataTables {
     std::uint32_t type_names;
     std::uint32_t type_chart;
     std::uint32_t items;
+    std::uint32_t font_widths;  // 0 where the game's messages are not edited
+    // Professor Oak's message at ball 0, 1, 2 (0 where not edited), each as long as the English
+    // builds' (oak_message_sizes).
+    std::array<std::uint32_t, 3> oak_messages;
 };
+
+// The bytes of the English builds' messages at ball 0, 1, 2, with their end bytes.
+inline constexpr std::array<std::uint32_t, 3> oak_message_sizes{115, 107, 115};
 
 struct Game {
     std::array<std::string_view, 2> letters;  // the game codes' first three letters

@@ -112,6 +112,29 @@ Result<Identity> identify(File& rom) {
         if (!items) return items.failure();
         identity.items = std::move(*items);
     }
+    if (places->oak_words) {
+        Result<std::array<std::optional<OakMessage>, 3>> messages =
+            read_oak_messages(rom, *size, *places->oak_words);
+        if (!messages) return messages.failure();
+        for (std::size_t n = 0; n < messages->size(); ++n) {
+            std::vector<std::uint8_t> word(4);
+            if (Status read = rom.read_at((*places->oak_words)[n], word); !read) {
+                return read.failure();
+            }
+            identity.held.push_back({PlaceKind::message, (*places->oak_words)[n], std::move(word)});
+            const std::optional<OakMessage>& message = (*messages)[n];
+            if (!message) continue;
+            std::vector<std::uint8_t> bytes = message->bytes;
+            if (message->moved) {
+                const auto trailer = moved_trailer(message->moved->home, message->moved->species);
+                bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+                identity.held.push_back(
+                    {PlaceKind::message, message->moved->home, message->moved->original});
+            }
+            identity.held.push_back({PlaceKind::message, message->at, std::move(bytes)});
+        }
+        identity.oak_messages = std::move(*messages);
+    }
     return identity;
 }
 

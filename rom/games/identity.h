@@ -9,6 +9,7 @@
 #include "rom/files/file.h"
 #include "rom/games/header.h"
 #include "rom/games/items.h"
+#include "rom/games/oak_words.h"
 #include "rom/games/places.h"
 #include "rom/games/rival.h"
 #include "rom/result.h"
@@ -26,17 +27,21 @@ struct Identity {
     Places places;
     Rival rival;
     // The bytes of each place that a save may write (the table, the level, the first battle's
-    // code, the held item's code, the rival's species), as they were read.
+    // code, the held item's code, the rival's species, Professor Oak's messages and their
+    // addresses), as they were read.
     std::vector<Change> held;
     std::optional<SpeciesNames> names;
     // The items as the item table names them, where it was found.
     std::optional<std::vector<Item>> items = std::nullopt;
+    // FireRed and LeafGreen: Professor Oak's message at each ball, where the balls' questions
+    // were found; none for a ball whose message does not end.
+    std::optional<std::array<std::optional<OakMessage>, 3>> oak_messages = std::nullopt;
 
     friend bool operator==(const Identity& a, const Identity& b);
 };
 
-// Reads the header, searches the places, then reads the rival's parties, the species' names and
-// the items, through one open handle.
+// Reads the header, searches the places, then reads the rival's parties, the species' names, the
+// items and Professor Oak's messages, through one open handle.
 Result<Identity> identify(File& rom);
 
 // The items a starter may be given, by number from 0 on, as the lists show them: the ROM's own

@@ -9,6 +9,7 @@
 #include "rom/games/code_search.h"
 #include "rom/games/evolutions.h"
 #include "rom/games/first_battle.h"
+#include "rom/games/oak_words.h"
 #include "rom/games/rival.h"
 #include "rom/games/species_code.h"
 #include "rom/games/species_data_code.h"
@@ -180,7 +181,15 @@ Result<Places> search_places(File& rom, const Header& header) {
     if (!species) return species.failure();
     Result<DataConfirmed> data = confirm_data_tables(rom, header, *size, places);
     if (!data) return data.failure();
-    if (confirmed.all(*game) && species->all() && data->all()) return places;
+    // Professor Oak's words are edited where the starters lie in the ball scripts.
+    const bool oak = game->starters == StarterStore::ball_scripts;
+    bool font_confirmed = false;
+    if (const DataTables* tables = known_data_tables(header); oak && tables != nullptr) {
+        Result<bool> font = confirm_font_widths(rom, *size, tables->font_widths, places);
+        if (!font) return font.failure();
+        font_confirmed = *font;
+    }
+    if (confirmed.all(*game) && species->all() && data->all() && !oak) return places;
 
     // One pass finds whatever the known places did not confirm, with the patterns of this game.
     // Nothing past what the cartridge bus maps can be the game's code.
@@ -208,6 +217,8 @@ Result<Places> search_places(File& rom, const Header& header) {
     add(species_code.patterns(!species->names, !species->pictures, !species->palettes));
     DataCodeFinder data_code(*size);
     add(data_code.patterns(!data->base_stats, !data->type_names, !data->type_chart, !data->items));
+    OakWordsFinder oak_words(*size);
+    add(oak_words.patterns(oak, oak && !font_confirmed));
     if (Status searched = search_code(rom, std::min(*size, cartridge_size), patterns); !searched) {
         return searched.failure();
     }
@@ -261,6 +272,12 @@ Result<Places> search_places(File& rom, const Header& header) {
         Result<std::optional<ItemTable>> items = data_code.item_table(rom, game->item_count);
         if (!items) return items.failure();
         places.item_table = *items;
+    }
+    if (oak) {
+        Result<std::optional<std::array<std::uint32_t, 3>>> words = oak_words.message_words(rom);
+        if (!words) return words.failure();
+        places.oak_words = *words;
+        if (!font_confirmed) places.font_widths = oak_words.font_widths();
     }
     return places;
 }

@@ -30,6 +30,10 @@ struct Places {
     std::optional<ItemTable> item_table = std::nullopt;
     // FireRed and LeafGreen: each ball's script, left to right.
     std::optional<std::array<std::uint32_t, 3>> ball_scripts = std::nullopt;
+    // FireRed and LeafGreen: where each ball's question names Professor Oak's message, left to
+    // right, and the font's width table that measures it.
+    std::optional<std::array<std::uint32_t, 3>> oak_words = std::nullopt;
+    std::optional<std::uint32_t> font_widths = std::nullopt;
     // A known release's table was not taken: the build's own word names another place.
     bool table_not_named = false;
     // The game keeps its starters in its ball scripts, found or not.
