@@ -34,21 +34,23 @@ constexpr std::string_view help_text =
   kestrivo-cli show [--json] [--random [REGELN] [--seed N]] ROM...
   kestrivo-cli set ROM SPECIES SPECIES SPECIES [--level N] [--item ITEM]
                    [--opponent SPECIES] [--opponent-level N] [--keep-rival]
-                   [--patch DATEI [--patch-format FORMAT]]
+                   [--keep-texts] [--patch DATEI [--patch-format FORMAT]]
   kestrivo-cli set ROM --random [REGELN] [--seed N] [--level N] [--item ITEM]
                    [--opponent SPECIES] [--opponent-level N] [--keep-rival]
-                   [--patch DATEI [--patch-format FORMAT]]
+                   [--keep-texts] [--patch DATEI [--patch-format FORMAT]]
   kestrivo-cli picture ROM SPECIES -o DATEI
   kestrivo-cli --help | --version
 
 Zeigt und ändert die drei Starter-Pokémon von Pokémon Rubin, Saphir, Smaragd,
 Feuerrot und Blattgrün, ihr Level, ihr Item und den ersten Gegner (nicht in
-Feuerrot und Blattgrün); der Rivale übernimmt die neuen Starter. Zeigt die
-Pokémon mit den Namen und Bildern der ROM.
+Feuerrot und Blattgrün); der Rivale übernimmt die neuen Starter, und in Feuerrot
+und Blattgrün nennt Professor Eich sie an den Pokébällen. Zeigt die Pokémon mit
+den Namen und Bildern der ROM.
 
   show             zeigt je ROM Titel, Sprache, Version, Tabelle oder Skripte,
-                   Starter, Level, Item, den ersten Gegner und die Starter des
-                   Rivalen
+                   Starter, Level, Item, den ersten Gegner, die Starter des
+                   Rivalen und in Feuerrot und Blattgrün Professor Eichs Worte
+                   an den Pokébällen
   set              schreibt die drei Starter in die ROM, in der Reihenfolge der Plätze
   picture          schreibt das Bild eines Pokémon aus der ROM als PNG-Datei
   --json           show: gibt ein JSON-Array aus, ein Objekt je ROM
@@ -60,6 +62,8 @@ Pokémon mit den Namen und Bildern der ROM.
   --opponent-level N
                    set: schreibt auch das Level des ersten Gegners (1 bis 100)
   --keep-rival     set: lässt die Teams des Rivalen, wie sie sind
+  --keep-texts     set: lässt Professor Eichs Worte an den Pokébällen, wie sie
+                   sind (Feuerrot und Blattgrün)
   --random         show, set: zieht die drei Starter zufällig aus den Pokémon der
                    ROM, nach ihren Basiswerten, Typen und Entwicklungen; set
                    schreibt sie statt der drei SPECIES und nennt sie mit dem
@@ -172,6 +176,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& all, std::o
     show->add_flag("--json", options.json);
     CLI::App* set = app.add_subcommand("set");
     set->add_flag("--keep-rival", options.keep_rival);
+    set->add_flag("--keep-texts", options.keep_texts);
     std::string patch;
     std::string level;
     CLI::Option* patch_option =

@@ -22,6 +22,7 @@ struct Options {
     bool version = false;
     bool json = false;
     bool keep_rival = false;  // set: the rival's parties stay as they are
+    bool keep_texts = false;  // set: Professor Oak's words at the balls stay as they are
     std::optional<std::string> species_file;
     std::optional<std::string> patch;
     std::optional<std::string> patch_format;  // set: "ips" or "bps", where the name does not say

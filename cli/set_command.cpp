@@ -90,6 +90,8 @@ std::string_view place_name(rom::PlaceKind kind) {
         case rom::PlaceKind::rival: return "ein Team des Rivalen";
         case rom::PlaceKind::item:
             return "das Item des Starters";
+        case rom::PlaceKind::message:
+            return "einen Text Professor Eichs";
     }
     return "eine Stelle";
 }
@@ -201,6 +203,18 @@ void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom
     }
 }
 
+// Says which balls' words Professor Oak keeps, and why: the help promises that he names the new
+// starters. The balls are counted from 1, as show counts them.
+void report_messages_left(std::ostream& err, const std::filesystem::path& rom,
+                          const std::vector<rom::MessageLeft>& left) {
+    for (const rom::MessageLeft& message : left) {
+        complain_about(
+            err, rom,
+            "Professor Eichs Worte zu Ball " + std::to_string(message.ball + 1) +
+                " bleiben, wie sie sind: " + std::string(rom::german_reason(message.problem)));
+    }
+}
+
 // Identifies the ROM, takes the species by the names it goes by (the text at `opponent` the
 // first battle's), makes its changes and writes them, or the patch, all through one handle: the
 // ROM searched is the ROM written.
@@ -209,8 +223,8 @@ void report_rival_left_alone(std::ostream& err, const std::filesystem::path& rom
 int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan>& patch,
                  const std::vector<std::string>& species_texts, std::size_t opponent,
                  const std::optional<RandomRequest>& random, rom::StarterValues chosen,
-                 const std::optional<std::string>& item, bool keep_rival, SpeciesNames& species,
-                 std::ostream& out, std::ostream& err) {
+                 const std::optional<std::string>& item, rom::Following following,
+                 SpeciesNames& species, std::ostream& out, std::ostream& err) {
     rom::Result<rom::File> file = patch ? rom::File::open(rom, rom::OpenMode::read_only)
                                         : rom::open_for_writing(rom);
     if (!file) return report_rom_failure(err, rom, file.failure());
@@ -246,8 +260,7 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
     }
 
     const rom::Result<rom::ChangeList> list =
-        keep_rival ? rom::make_changes(*identity, chosen)
-                   : rom::make_changes_with_rival(*file, *identity, chosen);
+        rom::make_following_changes(*file, *identity, chosen, following);
     if (!list && item &&
         (list.failure() == rom::Failure::item_out_of_range ||
          list.failure() == rom::Failure::key_item)) {
@@ -263,13 +276,16 @@ int set_starters(const std::filesystem::path& rom, const std::optional<PatchPlan
 
     if (patch) {
         const int status = write_patch(*file, rom, *patch, list->changes, out, err);
-        if (status == done && !keep_rival) report_rival_left_alone(err, rom, *identity);
+        if (status != done) return status;
+        if (following.rival) report_rival_left_alone(err, rom, *identity);
+        report_messages_left(err, rom, list->messages_left);
         return status;
     }
     rom::Status written = rom::write_list(*file, *list);
     if (written) written = file->close();
     if (!written) return report_rom_failure(err, rom, written.failure());
-    if (!keep_rival) report_rival_left_alone(err, rom, *identity);
+    if (following.rival) report_rival_left_alone(err, rom, *identity);
+    report_messages_left(err, rom, list->messages_left);
     return done;
 }
 
@@ -350,7 +366,8 @@ int set_command(const Options& options, SpeciesNames& species, std::ostream& out
         }
     }
     return set_starters(rom, patch, names, opponent_at, random, chosen, options.item,
-                        options.keep_rival, species, out, err);
+                        rom::Following{!options.keep_rival, !options.keep_texts}, species, out,
+                        err);
 }
 
 }  // namespace kestrivo::cli

@@ -14,6 +14,8 @@
 #include "rom/games/header.h"
 #include "rom/games/identity.h"
 #include "rom/species/species_names.h"
+#include "rom/text/messages.h"
+#include "rom/text/names.h"
 
 namespace kestrivo::cli {
 
@@ -95,6 +97,9 @@ struct RomReport {
     std::optional<std::pair<std::uint16_t, std::optional<std::string>>> item;
     std::optional<Opponent> opponent;
     std::optional<std::vector<RivalLine>> rival;  // none where the trainers were not found
+    // Professor Oak's words at each ball, in FireRed and LeafGreen; none for a ball whose words
+    // were not found or hold codes the text cannot say.
+    std::optional<std::array<std::optional<std::string>, rom::starter_count>> oak;
     std::optional<Draw> draw;                      // with --random
     std::optional<std::string> error;
 };
@@ -104,7 +109,7 @@ struct RomReport {
 // With `both`, a species named from the ROM is also given its name in the species file.
 RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool both,
                   const std::optional<RandomRequest>& random, std::ostream& err) {
-    RomReport report{path, {}, {}, {}, {}, {}, {}, {}, {}};
+    RomReport report{path, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     auto fail = [&](std::string_view reason) {
         report.error = reason;
         return report;
@@ -194,6 +199,18 @@ RomReport examine(const std::filesystem::path& path, SpeciesNames& species, bool
         const rom::Game& game = *rom::game_of(identity->header.game_code);
         for (RivalLine& line : lines) line.rival = rom::rival_name(game, line.may);
     }
+    if (identity->places.starters_in_scripts) {
+        auto& texts = report.oak.emplace();
+        if (identity->oak_messages) {
+            const rom::Charset charset = rom::charset_of(identity->header.game_code);
+            for (std::size_t ball = 0; ball < texts.size(); ++ball) {
+                const std::optional<rom::OakMessage>& message = (*identity->oak_messages)[ball];
+                if (!message) continue;
+                const std::span<const std::uint8_t> bytes = message->bytes;
+                texts[ball] = rom::message_text(bytes.first(bytes.size() - 1), charset);
+            }
+        }
+    }
     return report;
 }
 
@@ -254,6 +271,13 @@ void print_block(const RomReport& report, std::ostream& out) {
             out << rival_party_text(line.rival, line.trainer, line.player_slot);
             if (line.reason) out << "; bleibt, wie es ist: " << *line.reason;
             out << '\n';
+        }
+        // The words as the games' sources write them, with their escapes (\n, \p, {PLAYER}):
+        // made from the game's characters alone, they hold no control character, and
+        // terminal_text would double the escapes' backslashes.
+        for (std::size_t ball = 0; report.oak && ball < report.oak->size(); ++ball) {
+            out << "Eich, Ball " << ball + 1 << ": "
+                << (*report.oak)[ball].value_or("nicht gefunden") << '\n';
         }
     }
     if (report.draw) {
@@ -345,6 +369,14 @@ nlohmann::ordered_json json_of(const RomReport& report) {
             }
             if (line.reason) entry["reason"] = *line.reason;
             object["rival"].push_back(entry);
+        }
+    }
+    object["oak"] = nullptr;
+    if (report.oak) {
+        object["oak"] = nlohmann::ordered_json::array();
+        for (const std::optional<std::string>& text : *report.oak) {
+            object["oak"].push_back(text ? nlohmann::ordered_json(*text)
+                                         : nlohmann::ordered_json());
         }
     }
     if (report.draw) {

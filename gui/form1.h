@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gui/common_dialog.h"
 #include "gui/form1_layout.h"
 #include "gui/warning_box.h"
+#include "rom/edits/oak_changes.h"
 #include "rom/games/identity.h"
 #include "rom/species/species_data.h"
 
@@ -78,6 +80,7 @@ class Form1 final : public QMainWindow {
     void show_why_no_first_battle(const QString& why);
     void save_rom_click();
     void saved(const QString& path);
+    void tell_messages_left(const std::vector<rom::MessageLeft>& left);
     void refuse_save(const QString& reason);
     void random_starters_click();
     void draw_random_starters();

@@ -30,6 +30,9 @@ const QString open_again = QStringLiteral("Bitte die ROM neu öffnen.");
 const QString other_rom = QStringLiteral(
     "Die zuletzt gewählte Datei wurde nicht geladen; die angezeigten Starter gehören zu einer "
     "anderen Datei.");
+const QString saved_but = QStringLiteral("Die ROM wurde gespeichert.");
+const QString message_left =
+    QStringLiteral("Professor Eichs Worte zu Ball %1 bleiben, wie sie sind: %2");
 const QString random_title = QStringLiteral("Zufällige Starter");
 const QString no_seed = QStringLiteral(
     "Der Startwert ist eine Zahl von 0 bis 4294967295. Bleibt das Feld leer, wird ein neuer "
@@ -117,6 +120,7 @@ void Form1::open_rom(bool ask) {
     ui_.Combo2->setEnabled(false);
     show_why_no_first_battle({});
     ui_.rival->setEnabled(false);
+    ui_.oak->setEnabled(false);
     ui_.random_starters->setEnabled(false);
     ui_.Label2->clear();
     ui_.Label7->clear();
@@ -189,6 +193,9 @@ void Form1::show_header(const rom::Identity& rom) {
     ui_.Label7->setText(from_utf8(rom::language_text(rom.header)));
     // The user's choice stays checked or not from one ROM to the next.
     ui_.rival->setEnabled(!rom.rival.places.empty());
+    // Only FireRed and LeafGreen have Professor Oak speak at the balls; where his words are not
+    // found, the save says so.
+    ui_.oak->setEnabled(rom.places.starters_in_scripts);
     ui_.random_starters->setEnabled(rom::starter_offsets(rom.places).has_value());
     show_why_no_first_battle(rom.places.first_battle
                                  ? QString()
@@ -238,10 +245,14 @@ void Form1::save_rom_click() {
         chosen.item = static_cast<std::uint16_t>(ui_.Combo2->currentIndex());
     }
     // Without a header read, there is no table to write: the save is refused for that reason.
-    const bool rival = ui_.rival->isEnabled() && ui_.rival->isChecked();
-    const rom::Status written =
-        write_starters(file_path(path), shown_.value_or(rom::Identity{}), chosen, rival);
-    if (written) return saved(path);
+    const rom::Following following{.rival = ui_.rival->isEnabled() && ui_.rival->isChecked(),
+                                   .messages = ui_.oak->isEnabled() && ui_.oak->isChecked()};
+    const rom::Result<std::vector<rom::MessageLeft>> written =
+        write_starters(file_path(path), shown_.value_or(rom::Identity{}), chosen, following);
+    if (written) {
+        saved(path);
+        return tell_messages_left(*written);
+    }
     const rom::Failure failure = written.failure();
     QString text = from_utf8(rom::german_reason(failure));
     if (failure == rom::Failure::rom_changed) text += QLatin1Char(' ') + open_again;
@@ -265,6 +276,18 @@ void Form1::saved(const QString& path) {
     if (!now) return;
     shown_ = *now;
     ui_.rival->setEnabled(!now->rival.places.empty());
+    ui_.oak->setEnabled(now->places.starters_in_scripts);
+}
+
+// The rest was written: the user learns which balls still speak of the old starter, and why.
+void Form1::tell_messages_left(const std::vector<rom::MessageLeft>& left) {
+    if (left.empty()) return;
+    QStringList lines{saved_but};
+    for (const rom::MessageLeft& ball : left) {
+        lines << message_left.arg(QString::number(ball.ball + 1),
+                                  from_utf8(rom::german_reason(ball.problem)));
+    }
+    warnings_->inform(this, save_title, lines.join(QLatin1Char('\n')));
 }
 
 void Form1::refuse_save(const QString& reason) {

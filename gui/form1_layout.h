@@ -40,6 +40,7 @@ struct Form1Ui {
     QAction* load_rom;
     QAction* save_rom;
     QAction* rival;            // whether a save also gives the rival's parties the new starters
+    QAction* oak;              // whether Professor Oak's words at the balls name them too
     QAction* random_starters;  // draws three starters into the lists, where the ROM has starters
     QAction* close1;
     QAction* learn;

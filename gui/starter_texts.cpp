@@ -6,6 +6,25 @@
 
 namespace kestrivo::windows {
 
+namespace {
+
+rom::Result<rom::ChangeList> change_list(const std::filesystem::path& rom,
+                                         const rom::Identity& shown,
+                                         const rom::StarterValues& values,
+                                         rom::Following following) {
+    // Only the starters' own places: nothing to read from the file.
+    if (!following.rival && !following.messages) return rom::make_changes(shown, values);
+    // The new starters' second forms, the old messages and the free space are read from it.
+    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
+    if (!file) return file.failure();
+    rom::Result<rom::ChangeList> list =
+        rom::make_following_changes(*file, shown, values, following);
+    (void)file->close();  // read only: what was read stands
+    return list;
+}
+
+}  // namespace
+
 std::optional<std::uint8_t> parse_level_text(std::string_view text) {
     return rom::parse_level(text);
 }
@@ -42,8 +61,10 @@ rom::Result<rom::StarterValues> read_starters(const std::filesystem::path& rom,
     return values;
 }
 
-rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity& shown,
-                           const ChosenTexts& chosen, bool rival) {
+rom::Result<std::vector<rom::MessageLeft>> write_starters(const std::filesystem::path& rom,
+                                                          const rom::Identity& shown,
+                                                          const ChosenTexts& chosen,
+                                                          rom::Following following) {
     if (!rom::starter_offsets(shown.places)) return rom::no_table(shown.places);
     rom::StarterValues values;
     for (std::size_t slot = 0; slot < rom::starter_count; ++slot) {
@@ -65,18 +86,12 @@ rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity
     values.opponent = chosen.opponent;
     values.item = chosen.item;
 
-    if (!rival || shown.rival.places.empty()) {
-        const rom::Result<rom::ChangeList> list = rom::make_changes(shown, values);
-        if (!list) return list.failure();
-        return rom::apply_changes(rom, *list);
-    }
-    // The new starters' second forms come from the ROM's evolutions.
-    rom::Result<rom::File> file = rom::File::open(rom, rom::OpenMode::read_only);
-    if (!file) return file.failure();
-    const rom::Result<rom::ChangeList> list = rom::make_changes_with_rival(*file, shown, values);
-    (void)file->close();  // read only: what was read stands
+    // A game without the rival's parties has nothing of the rival to follow.
+    following.rival = following.rival && !shown.rival.places.empty();
+    const rom::Result<rom::ChangeList> list = change_list(rom, shown, values, following);
     if (!list) return list.failure();
-    return rom::apply_changes(rom, *list);
+    if (rom::Status written = rom::apply_changes(rom, *list); !written) return written.failure();
+    return list->messages_left;
 }
 
 }  // namespace kestrivo::windows

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rom/edits/changes.h"
 #include "rom/games/identity.h"
@@ -46,8 +47,10 @@ struct ChosenTexts {
 
 // Writes the chosen values into the ROM that `shown` identified, all or none: every text is
 // checked first (not_byte_text, level_out_of_range), then the list of changes is applied.
-// With `rival`, the rival's parties take the new starters too.
-rom::Status write_starters(const std::filesystem::path& rom, const rom::Identity& shown,
-                           const ChosenTexts& chosen, bool rival = false);
+// What `following` names takes the new starters too; gives the balls whose message Professor Oak
+// keeps as it is, though the rest was written.
+rom::Result<std::vector<rom::MessageLeft>> write_starters(
+    const std::filesystem::path& rom, const rom::Identity& shown, const ChosenTexts& chosen,
+    rom::Following following = {.rival = false, .messages = false});
 
 }  // namespace kestrivo::windows

@@ -8,4 +8,8 @@ void MessageWarningBox::warn(QWidget* parent, const QString& title, const QStrin
     QMessageBox::warning(parent, title, text);
 }
 
+void MessageWarningBox::inform(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::information(parent, title, text);
+}
+
 }  // namespace kestrivo::windows

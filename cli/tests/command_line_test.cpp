@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/commands.h"
 #include "faulty_file_system.h"
 #include "patch_reader.h"
+#include "rom/edits/oak_changes.h"
 #include "rom/games/evolutions.h"
+#include "rom/games/games.h"
+#include "rom/games/oak_words.h"
 #include "rom/games/rival.h"
 #include "rom/games/starter_code.h"
+#include "species_art.h"
 #include "test_support.h"
 
 namespace kestrivo::cli {
@@ -36,6 +41,25 @@ struct Outcome {
     std::string out;
     std::string err;
 };
+
+// Professor Oak's words at the three balls as show prints them.
+std::string oak_lines(const std::array<std::string, 3>& words) {
+    std::string lines;
+    for (std::size_t ball = 0; ball < words.size(); ++ball) {
+        lines += "Eich, Ball " + std::to_string(ball + 1) + ": " + words[ball] + "\n";
+    }
+    return lines;
+}
+
+// The lines of a text that speak of Professor Oak.
+std::vector<std::string> oak_notes(const std::string& text) {
+    std::vector<std::string> notes;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Eich") != std::string::npos) notes.push_back(line);
+    }
+    return notes;
+}
 
 class CommandLine : public ::testing::Test {
   protected:
@@ -292,21 +316,22 @@ TEST_F(CommandLine, ShowJsonHasTheAgreedKeysInOrder) {
          "table_offset": 4159172, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
-         "level": null, "item": null, "first_battle": null, "rival": null},
+         "level": null, "item": null, "first_battle": null, "rival": null, "oak": null},
         {"path": "missing.gba", "title": null, "language": null, "version": null,
          "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
-         "item": null, "first_battle": null, "rival": null,
+         "item": null, "first_battle": null, "rival": null, "oak": null,
          "error": "Die Datei konnte nicht geöffnet werden."},
         {"path": "unknown.gba", "title": "POKEMON PINB", "language": "BPPE", "version": 0,
          "table_offset": null, "ball_scripts": null, "starters": null, "level": null,
-         "item": null, "first_battle": null, "rival": null,
+         "item": null, "first_battle": null, "rival": null, "oak": null,
          "error": "In dieser ROM wurde keine Starter-Tabelle gefunden."},
         {"path": "level.gba", "title": "POKEMON RUBY", "language": "Deutsch", "version": 0,
          "table_offset": 12288, "ball_scripts": null,
          "starters": [{"value": 277, "name": "Treecko"}, {"value": 280, "name": "Torchic"},
                       {"value": 283, "name": "Mudkip"}],
          "level": 5, "item": {"value": 0, "name": null},
-         "first_battle": {"value": 286, "name": "Poochyena", "level": 2}, "rival": null}
+         "first_battle": {"value": 286, "name": "Poochyena", "level": 2}, "rival": null,
+         "oak": null}
     ])");
     for (auto& object : expected) object["path"] = folder + "/" + object["path"].get<std::string>();
     EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out), expected) << outcome.out;
@@ -512,7 +537,10 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
           "Rivale Labor: 4 Charmander, Level 5, Trainer 328, gegen Starter 1\n",
           "Rivale Route 22: 1 Bulbasaur, Level 9, Trainer 330, gegen Starter 2\n",
           "Rivale Pokémon-Liga, Revanche: 9 Blastoise, Level 75, Trainer 739, "
-          "gegen Starter 3\n"}) {
+          "gegen Starter 3\n",
+          // This ROM has no lab scripts that lead to Professor Oak's words.
+          "\nEich, Ball 1: nicht gefunden\nEich, Ball 2: nicht gefunden\nEich, Ball 3: nicht "
+          "gefunden\n"}) {
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << outcome.out;
     }
     EXPECT_EQ(outcome.out.find("Brendan"), std::string::npos) << outcome.out;
@@ -527,6 +555,7 @@ TEST_F(CommandLine, FireRedIsShownSetAndPatchedWithItsRivalsBattlesNamed) {
                                       R"({"battle": "Pokémon-Liga, Revanche", "trainer": 739,
                                           "trainer_name": null, "player_slot": 3, "value": 9,
                                           "name": "Blastoise", "level": 75})"));
+    EXPECT_EQ(shown["oak"], nlohmann::ordered_json::parse("[null, null, null]"));
 
     // Pikachu, Chikorita, Cyndaquil at level 7: each ball, the rival's species of the ball it
     // beats, the level, and the rival's parties (none of the new species evolves in this ROM).
@@ -623,6 +652,137 @@ TEST_F(CommandLine, FireRedNamesItsBallScriptsWhereItCannotUseThem) {
         }
     }
     EXPECT_EQ(kestrivo::testing::read_bytes(file), original);
+}
+
+// FireRed's Professor Oak names each ball's new starter and its type: set writes his words (into
+// the ROM or a patch), show prints them as the games' sources write them, --keep-texts leaves
+// them, and the retail starters give back the retail file.
+TEST_F(CommandLine, ProfessorOaksWordsFollowTheStartersUnlessKept) {
+    const std::filesystem::path file = dir / "oak.gba";
+    kestrivo::testing::make_oak_firered(file);
+    const std::vector<std::uint8_t> retail = kestrivo::testing::read_bytes(file);
+    Outcome outcome = run({"show", "{dir}/oak.gba"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_TRUE(outcome.out.ends_with("\n" + oak_lines(kestrivo::testing::english_oak_messages())))
+        << outcome.out;
+
+    // Charmander's words at the first ball are longer than Bulbasaur's: they move into the free
+    // space; the other two are written where they lie.
+    const std::vector<std::string> starters{"charmander", "Treecko", "TORCHIC"};
+    std::vector<std::string> keep_texts = starters;
+    keep_texts.push_back("--keep-texts");
+    const std::vector<std::uint8_t> kept = set_into_copy(file, keep_texts);
+    const std::vector<std::uint8_t> followed = set_into_copy(file, starters);
+    outcome = run(
+        {"set", "{dir}/oak.gba", "charmander", "Treecko", "TORCHIC", "--patch", "{dir}/oak.bps"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(oak_notes(outcome.err), std::vector<std::string>{}) << outcome.err;
+    EXPECT_TRUE(testing::apply_bps(kestrivo::testing::read_bytes(dir / "oak.bps"), retail) ==
+                followed);
+
+    outcome = run({"set", "{dir}/oak.gba", "charmander", "Treecko", "TORCHIC"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_EQ(oak_notes(outcome.err), std::vector<std::string>{}) << outcome.err;
+    const std::array<std::string, 3> words{
+        "I see! CHARMANDER is your choice.\\nIt's very easy to raise.\\pSo, {PLAYER}, you want to "
+        "go with\\nthe FIRE POK\xC3\xA9MON CHARMANDER?",
+        "Hm! TREECKO is your choice.\\nIt's one worth raising.\\pSo, {PLAYER}, you've decided on "
+        "the\\nGRASS POK\xC3\xA9MON TREECKO?",
+        "Ah! TORCHIC is your choice.\\nYou should raise it patiently.\\pSo, {PLAYER}, you're "
+        "claiming the\\nFIRE POK\xC3\xA9MON TORCHIC?"};
+    outcome = run({"show", "{dir}/oak.gba"});
+    EXPECT_TRUE(outcome.out.ends_with("\n" + oak_lines(words))) << outcome.out;
+    outcome = run({"show", "--json", "{dir}/oak.gba"});
+    EXPECT_EQ(nlohmann::json::parse(outcome.out)[0]["oak"], nlohmann::json(words));
+
+    // --keep-texts writes all else as without it: only the words, where they point and the free
+    // space stay as they were.
+    const kestrivo::testing::OakCode& oak = kestrivo::testing::firered_1_0_oak;
+    std::vector<std::uint8_t> expected = followed;
+    auto as_retail = [&](std::uint64_t at, std::uint64_t size) {
+        const auto from = static_cast<std::ptrdiff_t>(at);
+        std::copy_n(retail.begin() + from, size, expected.begin() + from);
+    };
+    for (std::size_t ball = 0; ball < 3; ++ball) {
+        as_retail(oak.messages[ball], rom::oak_message_sizes[ball]);
+        as_retail(oak.questions[ball] + rom::oak_question_message_at, 4);
+    }
+    as_retail(kestrivo::testing::firered_free_space,
+              retail.size() - kestrivo::testing::firered_free_space);
+    EXPECT_TRUE(kept == expected);
+    EXPECT_FALSE(kept == followed);
+
+    // Back to the retail starters: the retail file, byte for byte.
+    outcome = run({"set", "{dir}/oak.gba", "Bulbasaur", "Squirtle", "Charmander"});
+    EXPECT_EQ(outcome.status, done) << outcome.err;
+    EXPECT_TRUE(kestrivo::testing::read_bytes(file) == retail);
+}
+
+// Words that cannot follow stay as they are, and set says which ball's and why, for the ROM and
+// for a patch alike; the starters are still written and the status stays 0.
+TEST_F(CommandLine, SetSaysWhichOfProfessorOaksWordsStayAndWhy) {
+    const std::filesystem::path file = dir / "oak.gba";
+    const kestrivo::testing::OakCode& oak = kestrivo::testing::firered_1_0_oak;
+    const std::array<std::string, 3> retail_words = kestrivo::testing::english_oak_messages();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        rom::MessageProblem problem;
+        std::string shown;  // show's line of the first ball, before and after
+    };
+    const Case cases[] = {
+        {"no lab scripts that lead to them", [&] { kestrivo::testing::make_kanto_rom(file); },
+         rom::MessageProblem::not_found, "Eich, Ball 1: nicht gefunden"},
+        {"words that do not name the old species",
+         [&] {
+             kestrivo::testing::make_oak_firered(file);
+             kestrivo::testing::place_oak_words(
+                 file, oak, {"Take good care of it!", retail_words[1], retail_words[2]});
+         },
+         rom::MessageProblem::old_names_missing, "Eich, Ball 1: Take good care of it!"},
+        // A colour code: no width to measure and no text to show.
+        {"a code the font cannot measure",
+         [&] {
+             kestrivo::testing::make_oak_firered(file);
+             kestrivo::testing::poke(file, oak.messages[0] + 3, {0xFC, 0x01});
+         },
+         rom::MessageProblem::unknown_codes, "Eich, Ball 1: nicht gefunden"},
+        {"a hack's data near the end leaves too little free space",
+         [&] {
+             kestrivo::testing::make_oak_firered(file);
+             kestrivo::testing::poke(file, 16 * 1024 * 1024 - 100, {0x12});
+         },
+         rom::MessageProblem::no_room, "Eich, Ball 1: " + retail_words[0]},
+    };
+    const std::string note = "kestrivo-cli: " + dir.path().string() +
+                             "/oak.gba: Professor Eichs Worte zu Ball 1 bleiben, wie sie sind: ";
+    auto first_ball = [&](std::string& shown) {
+        const Outcome outcome = run({"show", "{dir}/oak.gba"});
+        shown = outcome.out;
+        const std::vector<std::string> lines = oak_notes(outcome.out);
+        return lines.empty() ? std::string() : lines.front();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        std::string shown;
+        EXPECT_EQ(first_ball(shown), c.shown) << shown;
+        const std::vector<std::uint8_t> before = kestrivo::testing::read_bytes(file);
+        // Only the first ball changes: Bulbasaur's words become Charmander's.
+        for (const bool patch : {true, false}) {
+            std::vector<std::string> arguments{"set", "{dir}/oak.gba", "charmander", "squirtle",
+                                               "charmander"};
+            if (patch) arguments.insert(arguments.end(), {"--patch", "{dir}/oak.bps"});
+            const Outcome outcome = run(arguments);
+            EXPECT_EQ(outcome.status, done) << outcome.err;
+            EXPECT_EQ(oak_notes(outcome.err),
+                      std::vector<std::string>{note + std::string(rom::german_reason(c.problem))})
+                << outcome.err;
+            EXPECT_EQ(kestrivo::testing::read_bytes(file) == before, patch);
+        }
+        EXPECT_EQ(first_ball(shown), c.shown) << shown;
+        EXPECT_NE(shown.find("\nStarter 1: 4 "), std::string::npos) << shown;
+    }
 }
 
 TEST_F(CommandLine, TheHelpsExitStatusesNameEveryReason) {

@@ -24,8 +24,8 @@ cases=(
     "kestrivo-cli --|--help --species --version"
     "kestrivo-cli show --|--balanced --forms --help --json --legendaries --no-dual-types --random"\
 " --seed --species --type --types --version"
-    "kestrivo-cli set ruby.gba --|--balanced --forms --help --item --keep-rival --legendaries"\
-" --level --no-dual-types --opponent --opponent-level --patch --patch-format --random --seed"\
+    "kestrivo-cli set ruby.gba --|--balanced --forms --help --item --keep-rival --keep-texts"\
+" --legendaries --level --no-dual-types --opponent --opponent-level --patch --patch-format --random --seed"\
 " --species --type --types --version"
     "kestrivo-cli set ruby.gba --item |"
     "kestrivo-cli picture ruby.gba --|--help --output --species --version"

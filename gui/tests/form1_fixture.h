@@ -37,7 +37,9 @@ class ScriptedDialog final : public OpenFileDialog {
 class RecordedWarnings final : public WarningBox {
   public:
     QStringList texts;
+    QStringList informed;  // what a command that did its work left undone
     void warn(QWidget*, const QString&, const QString& text) override { texts << text; }
+    void inform(QWidget*, const QString&, const QString& text) override { informed << text; }
 };
 
 // Where the English Ruby 1.0 and the Japanese Sapphire 1.0 keep their starter tables.

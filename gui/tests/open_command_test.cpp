@@ -290,11 +290,12 @@ TEST_F(Form1Test, TheRivalTakesTheStartersWhenTheMenuItemIsChecked) {
     QAction* rival = action("rival");
     // Right below "ROM Speichern", checked from the start, closed until a ROM has rival parties.
     const QList<QAction*> items = action("file")->menu()->actions();
-    ASSERT_GE(items.size(), 5);
+    ASSERT_GE(items.size(), 6);
     EXPECT_EQ(items[1], action("save_rom"));
     EXPECT_EQ(items[2], rival);
-    EXPECT_EQ(items[3], action("random_starters"));
-    EXPECT_TRUE(items[4]->isSeparator());
+    EXPECT_EQ(items[3], action("oak"));
+    EXPECT_EQ(items[4], action("random_starters"));
+    EXPECT_TRUE(items[5]->isSeparator());
     EXPECT_EQ(rival->text(), "Rivale übernimmt die Starter");
     EXPECT_TRUE(rival->isCheckable());
     EXPECT_TRUE(rival->isChecked());

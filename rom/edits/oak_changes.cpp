@@ -18,7 +18,7 @@ namespace kestrivo::rom {
 std::string_view german_reason(MessageProblem problem) {
     switch (problem) {
         case MessageProblem::not_found:
-            return "Professor Eichs Worte wurden in dieser ROM nicht gefunden.";
+            return "Der Text wurde in dieser ROM nicht gefunden.";
         case MessageProblem::tables_missing:
             return "Die Namen, Typen oder die Schrift der ROM wurden nicht gefunden.";
         case MessageProblem::old_names_missing:
@@ -292,6 +292,9 @@ Result<MessageChanges> oak_message_changes(File& rom, const Identity& identity,
         from = std::min<std::uint64_t>(from, at);
         to = std::max<std::uint64_t>(to, at + plan->bytes.size() + moved_message_trailer);
     }
+    // Told in ball order, whichever step left a message alone.
+    std::sort(result.left_alone.begin(), result.left_alone.end(),
+              [](const MessageLeft& a, const MessageLeft& b) { return a.ball < b.ball; });
     if (from >= to) return result;
     std::vector<std::uint8_t> before(static_cast<std::size_t>(to - from));
     if (Status read = rom.read_at(from, before); !read) return read.failure();
