@@ -9,6 +9,9 @@
 //   firered.gba       English FireRed, 16 MiB, its scripts and tables where FireRed 1.0 has them,
 //                     with the species' names and pictures of its own, as named.gba's
 //   leafgreen.gba     German LeafGreen, 32 MiB, everything moved elsewhere by a hack
+//   oak.gba           English FireRed, 16 MiB, with Professor Oak's messages at the balls and
+//                     the retail free space at the end
+//   oak_full.gba      oak.gba with no free space: a message that grows finds no room
 //   other_game.gba    a ROM of another game
 //   short.gba         shorter than a cartridge header
 //   picture.png       a PNG file, no ROM
@@ -68,6 +71,9 @@ int main(int argc, char** argv) {
     testing::place_species(folder / "firered.gba", testing::firered_1_0_species, 0x400000);
     testing::make_kanto_rom(folder / "leafgreen.gba", leafgreen_moved, "POKEMON LEAF", "BPGD",
                             32 * mib);
+    testing::make_oak_firered(folder / "oak.gba");
+    testing::make_oak_firered(folder / "oak_full.gba");
+    testing::poke(folder / "oak_full.gba", 16 * mib - 1, {0x00});
     testing::make_rom(folder / "other_game.gba", "ZELDA MINISH", "BZME", 0, 16 * mib);
     testing::write_bytes(folder / "short.gba", std::vector<std::uint8_t>(100, 0));
     // A picture, with letters where a ROM's title lies but no cartridge header's 0x96.

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "rom/edits/changes.h"
+#include "rom/edits/oak_changes.h"
 #include "rom/edits/patch.h"
 #include "rom/files/memory_file_system.h"
 #include "rom/games/first_battle.h"
@@ -244,6 +245,9 @@ val open_rom() {
         battle ? val::null() : val(std::string(rom::german_reason(rom::no_first_battle(header)))));
     answer.set("rival", rival_of(*identity));
     answer.set("rivalFollows", !identity->rival.places.empty());
+    // Only FireRed and LeafGreen have Professor Oak's words at the balls; where a hack's are not
+    // found, a save says so.
+    answer.set("oakWords", identity->places.starters_in_scripts);
     // The ROM's own names where its name table was found, else the species file's.
     answer.set("species",
                identity->names ? species_entries(identity->names->list()) : species_list());
@@ -289,9 +293,10 @@ rom::Result<std::vector<std::uint8_t>> edited_rom(const std::vector<rom::Change>
 
 // The choice as the page gives it: `starters`, three species values; `level`, `opponentLevel`
 // (texts), `opponent` (a species value) and `item` (a number) only where the user changed them,
-// else null; `rival`,
-// whether the rival's parties follow. `format` is "rom", "ips" or "bps". Gives `bytes`, the file
-// to download.
+// else null; `rival`, whether the rival's parties follow; `messages`, whether Professor Oak's
+// words follow (so too where it is absent or null). `format` is "rom", "ips" or "bps". Gives
+// `bytes`, the file to download, and `messagesLeft`, each ball whose words stay as they are
+// ({ball, reason}, the balls counted from 0).
 val save(val choice, std::string format) {
     if (!opened) return failure("Es ist keine ROM geöffnet.");
     rom::StarterValues chosen;
@@ -322,9 +327,10 @@ val save(val choice, std::string format) {
     rom::Result<rom::File> file = rom::File::open(rom_name, rom::OpenMode::read_only);
     if (!file) return failure(file.failure());
     const rom::Identity& identity = opened->identity;
-    const rom::Result<rom::ChangeList> list =
-        choice["rival"].as<bool>() ? rom::make_changes_with_rival(*file, identity, chosen)
-                                   : rom::make_changes(identity, chosen);
+    const val follow = choice["messages"];
+    const bool messages = follow.isUndefined() || follow.isNull() || follow.as<bool>();
+    const rom::Result<rom::ChangeList> list = rom::make_following_changes(
+        *file, identity, chosen, {choice["rival"].as<bool>(), messages});
     if (!list) return failure(list.failure());
 
     std::vector<std::uint8_t> bytes;
@@ -348,8 +354,16 @@ val save(val choice, std::string format) {
         if (!edited) return failure(edited.failure());
         bytes = std::move(*edited);
     }
+    val left = val::array();
+    for (const rom::MessageLeft& message : list->messages_left) {
+        val entry = val::object();
+        entry.set("ball", message.ball);
+        entry.set("reason", std::string(rom::german_reason(message.problem)));
+        left.call<void>("push", entry);
+    }
     val answer = val::object();
     answer.set("bytes", bytes_of(bytes));
+    answer.set("messagesLeft", left);
     return answer;
 }
 

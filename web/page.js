@@ -12,6 +12,7 @@
   const opponent = $("opponent");
   const opponentLevel = $("opponentLevel");
   const rival = $("rival");
+  const oakWords = $("oakWords");
   const rivalDetails = $("rivalDetails");
   const rivalList = $("rivalList");
   const randomSpecies = $("randomSpecies");
@@ -25,8 +26,8 @@
   // The rules of a draw; the choice of one type is enabled only where its rule is chosen.
   const drawControls = [randomSpecies, noLegendaries, randomTypes, noDualTypes, balanced, seed,
                         drawButton];
-  const controls = [...starters, level, item, opponent, opponentLevel, rival, ...drawControls,
-                    sameType];
+  const controls = [...starters, level, item, opponent, opponentLevel, rival, oakWords,
+                    ...drawControls, sameType];
   const pictures = [$("picture1"), $("picture2"), $("picture3")];
   const opponentPicture = $("opponentPicture");
   const noFirstBattle = $("noFirstBattle");
@@ -218,6 +219,8 @@
     showFirstBattle(rom.noFirstBattle);
     // The user's choice stays checked or not from one ROM to the next.
     rival.disabled = !rom.rivalFollows;
+    oakWords.disabled = !rom.oakWords;
+    $("oakWordsLabel").hidden = !rom.oakWords;
     showRival(rom.rival);
     // The rules chosen stay from one ROM to the next, as the rival's box does.
     fillTypes(rom.typeNames);
@@ -271,6 +274,7 @@
       item: !item.disabled && item.value !== "" && item.value !== String(shown.item)
           ? Number(item.value) : null,
       rival: !rival.disabled && rival.checked,
+      messages: !oakWords.disabled && oakWords.checked,
     };
   }
 
@@ -285,6 +289,18 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // The balls whose words Professor Oak keeps, those with the same reason together: "Ball 1 und
+  // 3" for the first and the last.
+  function messagesLeft(left) {
+    const balls = new Map();
+    for (const {ball, reason} of left) balls.set(reason, [...(balls.get(reason) || []), ball + 1]);
+    return [...balls].map(([reason, numbers]) => {
+      const named = numbers.length === 1
+          ? String(numbers[0]) : numbers.slice(0, -1).join(", ") + " und " + numbers.at(-1);
+      return " Professor Eichs Worte zu Ball " + named + " bleiben, wie sie sind: " + reason;
+    }).join("");
+  }
+
   function save(format) {
     if (!kestrivo) return;
     const answer = kestrivo.save(shown ? choice() : {starters: [-1, -1, -1]}, format);
@@ -292,7 +308,9 @@
     const stem = fileName.replace(/\.[^.]*$/, "") || "rom";
     const name = format === "rom" ? fileName : stem + "." + format;
     download(answer.bytes, name);
-    say("Gespeichert: " + name);
+    // The file is written all the same: the note says which words did not follow.
+    const left = answer.messagesLeft.length > 0 ? "." + messagesLeft(answer.messagesLeft) : "";
+    say("Gespeichert: " + name + left);
   }
 
   fileInput.addEventListener("change", () => {

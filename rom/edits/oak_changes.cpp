@@ -131,7 +131,8 @@ Result<std::variant<Plan, MessageProblem>> plan_message(File& rom, const Tables&
         return Outcome(MessageProblem::old_names_missing);
     }
     // The original's own words stay as the game has them, even where a line of it is wider.
-    const bool as_original = std::ranges::equal(replaced, words);
+    const bool as_original =
+        std::equal(replaced.begin(), replaced.end(), words.begin(), words.end());
     std::optional<std::vector<std::uint8_t>> fitted =
         as_original ? std::optional(replaced) : fit_message(replaced, tables.widths);
     if (!fitted) return Outcome(MessageProblem::word_too_wide);

@@ -132,7 +132,8 @@ std::vector<std::uint8_t> replace_words(std::span<const std::uint8_t> message,
             for (std::size_t k = 0; k < replacements.size(); ++k) {
                 const std::span<const std::uint8_t> from = replacements[k].from;
                 if (from.empty() || at + from.size() > message.size() ||
-                    !std::ranges::equal(from, message.subspan(at, from.size()))) {
+                    !std::equal(from.begin(), from.end(),
+                                message.begin() + static_cast<std::ptrdiff_t>(at))) {
                     continue;
                 }
                 const std::size_t end = at + from.size();

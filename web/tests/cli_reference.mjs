@@ -5,8 +5,9 @@ import {copyFileSync, mkdtempSync, readFileSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 
-// choice: {starters: [a, b, c], level, opponent, opponentLevel, item, rival} as the page gives it
-// to the module (null or absent for what is left as it is); format: "rom", "ips" or "bps".
+// choice: {starters: [a, b, c], level, opponent, opponentLevel, item, rival, messages} as the page
+// gives it to the module (null or absent for what is left as it is; Professor Oak's words follow
+// unless messages is false); format: "rom", "ips" or "bps".
 export function cliWrites(cli, rom, choice, format) {
   const folder = mkdtempSync(join(tmpdir(), "kestrivo-cli-"));
   try {
@@ -18,6 +19,7 @@ export function cliWrites(cli, rom, choice, format) {
     if (choice.opponentLevel !== null) args.push("--opponent-level", choice.opponentLevel);
     if (choice.item !== null && choice.item !== undefined) args.push("--item", String(choice.item));
     if (!choice.rival) args.push("--keep-rival");
+    if (choice.messages === false) args.push("--keep-texts");
     const patch = join(folder, "rom." + format);
     if (format !== "rom") args.push("--patch", patch);
     execFileSync(cli, args, {stdio: ["ignore", "ignore", "inherit"]});

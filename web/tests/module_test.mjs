@@ -51,6 +51,7 @@ assert.equal(ruby.opponent, 286);
 assert.equal(ruby.opponentLevel, 2);
 assert.equal(ruby.rivalFollows, true);
 assert.equal(ruby.rival.length, 24);
+assert.equal(ruby.oakWords, false, "Professor Oak's words in Ruby");
 
 assert.deepEqual(ruby.species, species);
 assert.equal(kestrivo.picture(277), null, "a ROM without picture tables");
@@ -156,5 +157,48 @@ for (const format of ["rom", "bps"]) {
   assert.ok(sameBytes(kestrivo.save(choices[0], format).bytes,
                       cliWrites(cli, join(roms, "named.gba"), choices[0], format)),
             `named.gba after a refused file: ${format}`);
+}
+
+// Professor Oak's words in FireRed. Bulbasaur's and Charmander's balls swapped: Charmander's name
+// is the longer, so the first ball's words move into the free space, and the third's are written
+// over their original. The words follow unless `messages` is false, also where it is left out;
+// each ball whose words stay comes back with the reason. oak_full.gba has no free space,
+// firered.gba no words that were found. `written`: whether the bytes of the three messages, and
+// those of the free space, change.
+const swapped = {starters: [4, 7, 1], level: null, opponent: null, opponentLevel: null,
+                 rival: true};
+const noRoom = "Am Ende der ROM ist nicht genug freier Platz für den längeren Text.";
+const notFound = "Der Text wurde in dieser ROM nicht gefunden.";
+const following = [
+  {rom: "oak.gba", messages: {}, left: [], written: [true, true]},
+  {rom: "oak.gba", messages: {messages: true}, left: [], written: [true, true]},
+  {rom: "oak.gba", messages: {messages: false}, left: [], written: [false, false]},
+  // The third ball's words still fit where they are.
+  {rom: "oak_full.gba", messages: {}, left: [{ball: 0, reason: noRoom}], written: [true, false]},
+  {rom: "oak_full.gba", messages: {messages: false}, left: [], written: [false, false]},
+  {rom: "firered.gba", messages: {messages: true},
+   left: [{ball: 0, reason: notFound}, {ball: 2, reason: notFound}]},
+];
+// Where the three balls' messages lie in FireRed 1.0 (the third's first, the first's 115 bytes
+// last), and where its free space begins.
+const messagesAt = [0x18E194, 0x18E272 + 115];
+const freeSpace = 0xEB0B20;
+for (const {rom: file, messages, left, written} of following) {
+  const rom = join(roms, file);
+  assert.equal(open(file).oakWords, true, file);
+  const choice = {...swapped, ...messages};
+  const what = `${file}, ${JSON.stringify(messages)}`;
+  for (const format of ["rom", "ips", "bps"]) {
+    const answer = kestrivo.save(choice, format);
+    assert.equal(answer.message, undefined, `${what}: ${format}`);
+    assert.deepEqual(answer.messagesLeft, left, `${what}: ${format}`);
+    assert.ok(sameBytes(answer.bytes, cliWrites(cli, rom, choice, format)), `${what}: ${format}`);
+  }
+  if (written === undefined) continue;
+  // The words themselves, whatever the command line makes of them.
+  const before = readFileSync(rom);
+  const after = kestrivo.save(choice, "rom").bytes;
+  const changed = (from, to) => !sameBytes(after.subarray(from, to), before.subarray(from, to));
+  assert.deepEqual([changed(...messagesAt), changed(freeSpace, before.length)], written, what);
 }
 console.log("module test passed");

@@ -53,6 +53,7 @@ const ui = (page) => ({
   opponent: page.getByRole("combobox", {name: "Erster Gegner:"}),
   opponentLevel: page.getByRole("textbox", {name: "Level des ersten Gegners"}),
   rival: page.getByRole("checkbox", {name: "Rivale übernimmt die Starter"}),
+  oakWords: page.getByRole("checkbox", {name: "Professor Eichs Worte anpassen"}),
   save: {
     rom: page.getByRole("button", {name: "ROM speichern"}),
     ips: page.getByRole("button", {name: "Patch speichern (IPS)"}),
@@ -106,6 +107,7 @@ async function choose(page, choice) {
     await controls.item.selectOption(String(choice.item));
   }
   await controls.rival.setChecked(choice.rival);
+  if (choice.messages !== undefined) await controls.oakWords.setChecked(choice.messages);
 }
 
 // Each game, its retail layout and a searched one: every download is what kestrivo-cli writes.
@@ -146,6 +148,13 @@ for (const game of games) {
     assert.equal(await controls.level.inputValue(), "5");
     assert.equal(await controls.item.inputValue(), "0");
     assert.equal(await controls.rival.isChecked(), true);
+    // Professor Oak's words at the balls are FireRed's and LeafGreen's, which have no wild first
+    // battle; the other games do not show the box.
+    assert.equal(await controls.oakWords.isVisible(), !game.battle);
+    if (!game.battle) {
+      assert.deepEqual([await controls.oakWords.isChecked(), await controls.oakWords.isEnabled()],
+                       [true, true]);
+    }
     assert.equal(await controls.opponent.isDisabled(), !game.battle);
     assert.equal(await controls.opponentLevel.isDisabled(), !game.battle);
     assert.equal(await page.locator("#noFirstBattle").isVisible(), !game.battle);
@@ -235,6 +244,54 @@ for (const game of games) {
   await page.close();
 }
 
+// Professor Oak's words in FireRed, the box beside the rival's checked as the page opens:
+// checked, the first ball's words follow Charmander into the free space and the third's
+// Bulbasaur; unchecked, the messages stay byte for byte. Without free space the download still
+// comes, and the message area names the ball whose words stay, and why; so too in firered.gba,
+// whose words were not found. Every download as kestrivo-cli set writes it.
+{
+  const swapped = {starters: [4, 7, 1], level: null, opponent: null, opponentLevel: null,
+                   rival: true};
+  const cases = [
+    {rom: "oak.gba", messages: true, written: true, note: ""},
+    {rom: "oak.gba", messages: false, written: false, note: ""},
+    {rom: "oak_full.gba", messages: true, written: true,
+     note: ". Professor Eichs Worte zu Ball 1 bleiben, wie sie sind: Am Ende der ROM ist nicht " +
+           "genug freier Platz für den längeren Text."},
+    // Balls with the same reason named together.
+    {rom: "firered.gba", messages: true,
+     note: ". Professor Eichs Worte zu Ball 1 und 3 bleiben, wie sie sind: Der Text wurde in " +
+           "dieser ROM nicht gefunden."},
+  ];
+  // The three balls' messages in FireRed 1.0, the third's first, the first's 115 bytes last.
+  const messagesAt = [0x18E194, 0x18E272 + 115];
+  for (const {rom, messages, written, note} of cases) {
+    const page = await freshPage();
+    const controls = ui(page);
+    await openRom(page, rom);
+    assert.equal(await controls.oakWords.isChecked(), true, rom);
+    const choice = {...swapped, messages};
+    await choose(page, choice);
+    const what = `${rom}, messages ${messages}`;
+    for (const format of ["rom", "bps"]) {
+      const got = await download(page, controls.save[format]);
+      assert.ok(sameBytes(got.bytes, cliWrites(cli, join(roms, rom), choice, format)),
+                `${what}: ${format}`);
+      assert.equal(await controls.message.textContent(), `Gespeichert: ${got.name}${note}`, what);
+      assert.equal(await controls.message.getAttribute("role"), "status", what);
+      if (format === "rom" && written !== undefined) {
+        const before = readFileSync(join(roms, rom)).subarray(...messagesAt);
+        assert.equal(!sameBytes(got.bytes.subarray(...messagesAt), before), written, what);
+      }
+    }
+    if (rom === "oak_full.gba") {
+      writeFileSync(join(out, "page_oak_words.png"), await page.screenshot({fullPage: true}));
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+}
+
 // Random starters, in the folded part under the lists, disabled until a ROM is open: the rules
 // and seed set through their labels draw what the module test and rom_tests expect of named.gba,
 // filling the lists and pictures as a choice by hand does, and the seed stays shown; nothing is
@@ -315,24 +372,31 @@ for (const game of games) {
 }
 
 // The keyboard alone: in the first list a species further down, Tab through the controls in
-// their order to the button, Enter.
-{
+// their order to the button, Enter. Disabled and hidden controls are passed over: the first
+// battle in FireRed, Professor Oak's words in Ruby.
+const keyboard = [
+  {rom: "ruby.gba", starters: [278, 280, 283],
+   order: ["starter2", "starter3", "randomSummary", "level", "item", "opponent", "opponentLevel",
+           "rival", "rivalSummary", "saveRom"]},
+  {rom: "oak.gba", starters: [2, 7, 4],
+   order: ["starter2", "starter3", "randomSummary", "level", "item", "rival", "oakWords",
+           "rivalSummary", "saveRom"]},
+];
+for (const {rom, starters, order} of keyboard) {
   const page = await freshPage();
-  await openRom(page, "ruby.gba");
+  await openRom(page, rom);
   await ui(page).starters[0].focus();
   await page.keyboard.press("ArrowDown");
-  const order = [];
-  for (let k = 0; k < 10; ++k) {
+  const focused = [];
+  for (let k = 0; k < order.length; ++k) {
     await page.keyboard.press("Tab");
-    order.push(await page.evaluate(() => document.activeElement.id));
+    focused.push(await page.evaluate(() => document.activeElement.id));
   }
-  assert.deepEqual(order, ["starter2", "starter3", "randomSummary", "level", "item", "opponent",
-                           "opponentLevel", "rival", "rivalSummary", "saveRom"]);
+  assert.deepEqual(focused, order, rom);
   const [file] = await Promise.all([page.waitForEvent("download"), page.keyboard.press("Enter")]);
-  const choice = {starters: [278, 280, 283], level: null, opponent: null, opponentLevel: null,
-                  rival: true};
+  const choice = {starters, level: null, opponent: null, opponentLevel: null, rival: true};
   assert.ok(sameBytes(new Uint8Array(readFileSync(await file.path())),
-                      cliWrites(cli, join(roms, "ruby.gba"), choice, "rom")));
+                      cliWrites(cli, join(roms, rom), choice, "rom")), rom);
   await page.close();
 }
 
