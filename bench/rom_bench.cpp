@@ -1,6 +1,7 @@
 // What opening and saving a ROM costs, and how many bytes of it they touch.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,51 @@ void BM_DecodePicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMicrosecond);
+
+// FireRed as above with its species' names, base stats and types, Professor Oak's words naming
+// them, and the retail free space at its end (0xFF from 0xEB0B20 on, 1.3 MiB).
+fs::path oak_rom() {
+    static const fs::path path = [] {
+        fs::path rom = kestrivo::bench::synthetic_firered("kestrivo-bench-oak.gba", 16 * mib);
+        kestrivo::testing::place_species(rom, kestrivo::testing::firered_1_0_species, 0x400000);
+        std::array<std::string, 3> messages = kestrivo::testing::english_oak_messages();
+        const std::pair<std::string, std::string> names[] = {
+            {"BULBASAUR", "SPECIES1"}, {"SQUIRTLE", "SPECIES7"}, {"CHARMANDER", "SPECIES4"}};
+        for (std::string& message : messages) {
+            for (const auto& [retail, ours] : names) {
+                for (std::size_t at; (at = message.find(retail)) != std::string::npos;) {
+                    message.replace(at, retail.size(), ours);
+                }
+            }
+        }
+        kestrivo::testing::place_oak_words(rom, kestrivo::testing::firered_1_0_oak, messages);
+        constexpr std::uint64_t free_space = 0xEB0B20;
+        std::fstream out(rom, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(free_space));
+        const std::string tail(16 * mib - free_space, '\xFF');
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+        return rom;
+    }();
+    return path;
+}
+
+// The list of a save whose three messages all grow and move: the rival's parties read, each
+// message made and laid out, and the free space read back from the file's end.
+void BM_MakeChangesWithOakWords(benchmark::State& state) {
+    const fs::path rom = oak_rom();
+    const Identity identity = *identify_rom(rom);
+    CountingFileSystem counted;
+    Result<File> file = File::open(rom, OpenMode::read_only);
+    for (auto _ : state) {
+        Result<ChangeList> list =
+            make_following_changes(*file, identity, {{277, 280, 283}, {}, {}, {}}, Following{});
+        if (!list || !list->messages_left.empty()) state.SkipWithError("the words did not follow");
+        benchmark::DoNotOptimize(list);
+    }
+    report_bytes(state, counted);
+    (void)file->close();
+}
+BENCHMARK(BM_MakeChangesWithOakWords)->Unit(benchmark::kMicrosecond);
 
 // Includes putting the bytes on the disk, which is what a save waits for.
 void BM_SaveTable(benchmark::State& state) {
