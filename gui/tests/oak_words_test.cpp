@@ -36,7 +36,9 @@ std::string message_at(const std::filesystem::path& file, std::size_t ball) {
 // The file as the library's own save leaves it, for the same starters and what follows them.
 Bytes saved_by_the_library(const std::filesystem::path& original, const std::filesystem::path& copy,
                            const std::array<std::uint16_t, 3>& starters, rom::Following following) {
-    std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing);
+    // MinGW's copy_file refuses to overwrite even when told to: the copy goes first.
+    std::filesystem::remove(copy);
+    std::filesystem::copy_file(original, copy);
     const rom::Identity identity = identified(copy);
     rom::Result<rom::File> handle = rom::File::open(copy, rom::OpenMode::read_only);
     EXPECT_TRUE(handle.ok());
