@@ -78,12 +78,6 @@ Result<std::optional<Name>> type_name(File& rom, const Tables& tables, std::uint
                      type_name_size);
 }
 
-std::array<std::uint8_t, 4> bus_word(std::uint32_t offset) {
-    const std::uint32_t address = cartridge_base + offset;
-    return {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8),
-            static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 24)};
-}
-
 // What becomes of one ball's message.
 struct Plan {
     unsigned ball = 0;

@@ -9,6 +9,12 @@ std::uint32_t little_endian_word(const std::uint8_t* bytes) {
            std::uint32_t{bytes[3]} << 24;
 }
 
+std::array<std::uint8_t, 4> bus_word(std::uint32_t offset) {
+    const std::uint32_t address = cartridge_base + offset;
+    return {static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(address >> 8),
+            static_cast<std::uint8_t>(address >> 16), static_cast<std::uint8_t>(address >> 24)};
+}
+
 std::uint16_t little_endian_halfword(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -17,6 +18,9 @@ inline std::uint64_t reachable_end(std::uint64_t file_size) {
 
 // The four bytes as a word, low byte first.
 std::uint32_t little_endian_word(const std::uint8_t* bytes);
+
+// The bus address of a file offset as the game stores it: four bytes, low byte first.
+std::array<std::uint8_t, 4> bus_word(std::uint32_t offset);
 
 // The two bytes as a halfword, low byte first.
 std::uint16_t little_endian_halfword(const std::uint8_t* bytes);

@@ -123,10 +123,9 @@ std::array<std::uint8_t, moved_message_trailer> moved_trailer(std::uint32_t home
                                                               std::uint16_t species) {
     std::array<std::uint8_t, moved_message_trailer> trailer{};
     std::copy(moved_message_mark.begin(), moved_message_mark.end(), trailer.begin());
-    const std::uint32_t address = cartridge_base + home;
-    for (std::size_t k = 0; k < 4; ++k) {
-        trailer[moved_message_mark.size() + k] = static_cast<std::uint8_t>(address >> (8 * k));
-    }
+    const std::array<std::uint8_t, 4> address = bus_word(home);
+    std::copy(address.begin(), address.end(),
+              trailer.begin() + static_cast<std::ptrdiff_t>(moved_message_mark.size()));
     trailer[moved_message_mark.size() + 4] = static_cast<std::uint8_t>(species);
     trailer[moved_message_mark.size() + 5] = static_cast<std::uint8_t>(species >> 8);
     return trailer;
