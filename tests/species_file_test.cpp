@@ -107,7 +107,8 @@ TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
     ASSERT_EQ(list.names.size(), max_species);
     EXPECT_EQ(list.names.back(), numbered(max_species - 1));
 
-    list = read_text(std::string(100'000, 'x') + "\nTorchic");
+    std::string overlong(100'000, 'x');
+    list = read_text(overlong.append("\nTorchic"));
     EXPECT_EQ(list.names, (Names{std::string(max_name_bytes, 'x'), "Torchic"}));
 
     // A UTF-8 name is cut before a character that does not fit whole.

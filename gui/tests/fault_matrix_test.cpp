@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include "faulty_file_system.h"
 #include "form1_fixture.h"
@@ -308,7 +309,8 @@ TEST_F(FaultMatrix, HostileSpeciesFilesFillTheListsWithWhatTheReaderGives) {
         const char* what;
         std::string content;
     };
-    const Case cases[] = {
+    // A vector, not an array: gcc 12 warns of a bound it misreads in an array of these.
+    const std::vector<Case> cases = {
         {"binary junk", junk},
         {"zero bytes", "\0\0\0\r\nS1\0\r\n"s + std::string(300, '\0')},
         {"a UTF-8 byte-order mark", "\xEF\xBB\xBFPokémon\r\nS1\r\n"},
