@@ -7,8 +7,8 @@
 # VERSION is the Debian version of the host's Qt (its moc, rcc and uic build for the Windows Qt,
 # so both must be the same release); HASH is that of this script and of the toolchain it builds
 # with (cmake/mingw-w64-x86_64.cmake), so that a change of either builds a new Qt beside the old
-# one. When that folder is complete the script does nothing. It takes 25 to 45 minutes on two cores (about 880 compile steps), and about 80 MB
-# in the cache.
+# one. When that folder is complete the script does nothing. It takes 20 to 40 minutes on two
+# cores (about STEPS steps), and about 80 MB in the cache.
 #
 #   tools/windows-qt.sh            builds what is missing, then prints the prefix on its last line
 #   tools/windows-qt.sh --prefix   prints the prefix and builds nothing
@@ -78,7 +78,7 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 : >"$log"
 echo "windows-qt.sh: building Qt $host_version for Windows into $prefix" >&2
-echo "windows-qt.sh: this takes 25 to 45 minutes on two cores, once; the log is $log" >&2
+echo "windows-qt.sh: this takes 20 to 40 minutes on two cores, once; the log is $log" >&2
 
 step "download the source of qt6-base $host_version"
 logged debian_source "$work" "qt6-base=$host_version" --with-updates
@@ -133,12 +133,35 @@ logged patch -d "$source_dir" -p1 --forward <<'EOF'
 EOF
 grep -q 'QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)' "$integration"
 
+# The helpers of the framebuffer and device-discovery platforms (Linux's eglfs, linuxfb, vnc) are
+# built on every platform; nothing on Windows links them.
+step "leave out the framebuffer platforms' helpers"
+logged patch -d "$source_dir" -p1 --forward <<'EOF'
+--- a/src/platformsupport/CMakeLists.txt
++++ b/src/platformsupport/CMakeLists.txt
+@@ -1,7 +1,9 @@
+ # Generated from platformsupport.pro.
+ 
+-add_subdirectory(devicediscovery)
+-add_subdirectory(fbconvenience)
++if(NOT WIN32)
++    add_subdirectory(devicediscovery)
++    add_subdirectory(fbconvenience)
++endif()
+ if(QT_FEATURE_evdev OR QT_FEATURE_integrityhid OR QT_FEATURE_libinput OR QT_FEATURE_tslib OR QT_FEATURE_xkbcommon)
+     add_subdirectory(input)
+ endif()
+EOF
+
 # The smallest Qt the program and its tests need: Core, Gui, Widgets and Test; the windows
 # platform plugin, and the offscreen one (it needs FreeType) for the widget tests without a
 # display; GIF and ICO for the pictures. Every third-party library is Qt's bundled copy. The
-# widgets, dialogs and writers that no window of the program uses are left out (54 of 989 steps),
-# and so is HarfBuzz (56 more, the heaviest of all): the windows show only Latin script, which
-# Qt lays out itself with the font's own glyphs and kerning.
+# widgets, dialogs and writers that no window of the program uses are left out, and so are the
+# parts of Core, Gui and Test that neither the program nor its tests call (MIME types, time
+# zones, processes, XML streams, movies, the tray icon, the model tester), and HarfBuzz, the
+# heaviest of all: the windows show only Latin script, which Qt lays out itself with the font's
+# own glyphs and kerning. The toolbar and the spin box stay: Qt 6.4's Widgets and its windowsvista
+# style need them to build.
 step "configure Qt"
 build_dir=$work/build
 mkdir -p "$build_dir"
@@ -158,11 +181,29 @@ mkdir -p "$build_dir"
     -no-feature-undostack -no-feature-undogroup -no-feature-pdf -no-feature-textodfwriter \
     -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-sessionmanager \
     -no-feature-sharedmemory -no-feature-systemsemaphore -no-feature-datawidgetmapper \
+    -no-feature-statusbar \
+    -no-feature-progressbar -no-feature-treewidget \
+    -no-feature-textbrowser -no-feature-errormessage -no-feature-scroller \
+    -no-feature-style-stylesheet -no-feature-movie -no-feature-picture \
+    -no-feature-systemtrayicon -no-feature-imageformat_ppm -no-feature-imageformat_xbm \
+    -no-feature-mimetype -no-feature-timezone -no-feature-commandlineparser -no-feature-process \
+    -no-feature-xmlstream -no-feature-jalalicalendar -no-feature-islamiccivilcalendar \
+    -no-feature-datetimeparser -no-feature-itemmodeltester \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 for plugin in qwindows qoffscreen qgif qico; do
     grep -q "$plugin.dll" "$build_dir/build.ninja" || {
         echo "windows-qt.sh: the configuration builds no $plugin plugin" >>"$log"
+        false
+    }
+done
+# A feature left out takes with it every feature that needs it; those the program uses must stay.
+for feature in filedialog completer combobox listwidget mainwindow menubar messagebox \
+    filesystemmodel sortfilterproxymodel regularexpression accessibility style_windowsvista \
+    draganddrop desktopservices translation settings; do
+    grep -qs "define QT_FEATURE_$feature 1" "$build_dir"/src/corelib/global/qconfig{,_p}.h \
+        "$build_dir"/src/{gui/qtgui,widgets/qtwidgets}-config{,_p}.h || {
+        echo "windows-qt.sh: the configuration leaves out $feature, which the program uses" >>"$log"
         false
     }
 done
