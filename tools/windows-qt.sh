@@ -201,8 +201,8 @@ done
 for feature in filedialog completer combobox listwidget mainwindow menubar messagebox \
     filesystemmodel sortfilterproxymodel regularexpression accessibility style_windowsvista \
     draganddrop desktopservices translation settings; do
-    grep -qs "define QT_FEATURE_$feature 1" "$build_dir"/src/corelib/global/qconfig{,_p}.h \
-        "$build_dir"/src/{gui/qtgui,widgets/qtwidgets}-config{,_p}.h || {
+    grep -qs "define QT_FEATURE_$feature 1" \
+        "$build_dir"/src/{corelib/qtcore,gui/qtgui,widgets/qtwidgets}-config{,_p}.h || {
         echo "windows-qt.sh: the configuration leaves out $feature, which the program uses" >>"$log"
         false
     }
