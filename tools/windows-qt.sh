@@ -7,8 +7,8 @@
 # VERSION is the Debian version of the host's Qt (its moc, rcc and uic build for the Windows Qt,
 # so both must be the same release); HASH is that of this script and of the toolchain it builds
 # with (cmake/mingw-w64-x86_64.cmake), so that a change of either builds a new Qt beside the old
-# one. When that folder is complete the script does nothing. It takes 20 to 40 minutes on two
-# cores (about STEPS steps), and about 80 MB in the cache.
+# one. When that folder is complete the script does nothing. It takes 25 to 45 minutes on two
+# cores (about 830 steps), and about 80 MB in the cache.
 #
 #   tools/windows-qt.sh            builds what is missing, then prints the prefix on its last line
 #   tools/windows-qt.sh --prefix   prints the prefix and builds nothing
@@ -78,7 +78,7 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 : >"$log"
 echo "windows-qt.sh: building Qt $host_version for Windows into $prefix" >&2
-echo "windows-qt.sh: this takes 20 to 40 minutes on two cores, once; the log is $log" >&2
+echo "windows-qt.sh: this takes 25 to 45 minutes on two cores, once; the log is $log" >&2
 
 step "download the source of qt6-base $host_version"
 logged debian_source "$work" "qt6-base=$host_version" --with-updates
@@ -208,7 +208,7 @@ for feature in filedialog completer combobox listwidget mainwindow menubar messa
     }
 done
 
-step "build Qt (about 880 steps)"
+step "build Qt (about 830 steps)"
 jobs=${KESTRIVO_QT_JOBS:-$(nproc)}
 # Every line of Ninja's output goes to the log; its progress reaches the terminal in steps of 5 %.
 progress() {
