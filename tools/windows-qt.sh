@@ -160,8 +160,8 @@ EOF
 # parts of Core, Gui and Test that neither the program nor its tests call (MIME types, time
 # zones, processes, XML streams, movies, the tray icon, the model tester), and HarfBuzz, the
 # heaviest of all: the windows show only Latin script, which Qt lays out itself with the font's
-# own glyphs and kerning. The toolbar and the spin box stay: Qt 6.4's Widgets and its windowsvista
-# style need them to build.
+# own glyphs and kerning. The toolbar, spin box, tab bar and table view stay: Qt 6.4's Widgets
+# and its windowsvista style do not build without them.
 step "configure Qt"
 build_dir=$work/build
 mkdir -p "$build_dir"
