@@ -107,6 +107,7 @@ TEST(ReadSpeciesList, StopsAtTheLargestListAndCutsOverlongNames) {
     ASSERT_EQ(list.names.size(), max_species);
     EXPECT_EQ(list.names.back(), numbered(max_species - 1));
 
+    // Named, not a temporary: gcc 12 warns of a bound it misreads in the temporary's append.
     std::string overlong(100'000, 'x');
     list = read_text(overlong.append("\nTorchic"));
     EXPECT_EQ(list.names, (Names{std::string(max_name_bytes, 'x'), "Torchic"}));
